@@ -1,0 +1,41 @@
+# Two commands do everything on a fresh clone: `make example` and `make test`.
+BUILD_DIR    ?= build
+SANITIZE_DIR ?= build-sanitize
+JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
+EXAMPLE_DIR  := $(BUILD_DIR)/example
+
+.PHONY: all build test example sanitize benchmark clean
+
+all: build
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+build: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The program creates its files new, so the scratch folder is emptied first.
+example: build
+	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR)
+	cd $(EXAMPLE_DIR) && ../firdesign < ../../examples/lowpass.txt
+	@echo
+	@echo "==== $(EXAMPLE_DIR)/lowpass.lst ===="
+	@cat $(EXAMPLE_DIR)/lowpass.lst
+
+$(SANITIZE_DIR)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+
+sanitize: $(SANITIZE_DIR)/CMakeCache.txt
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ASAN_OPTIONS=handle_sigfpe=0:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+benchmark: build
+	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
+	else echo "Google Benchmark not found; no benchmark built"; fi
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

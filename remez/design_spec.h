@@ -1,0 +1,30 @@
+#pragma once
+// Every answer of the firdesign dialogue, in the order asked, and the
+// band-width sum. Arrays are indexed from 1 (slot 0 unused) like the bands
+// and edges they hold.
+#include <cstdint>
+
+#include "io/precision.h"
+
+inline constexpr std::int32_t maxFilterLength = 400;
+inline constexpr std::int32_t defaultGridDensity = 16;
+inline constexpr std::int32_t maxBands = 10;
+
+struct DesignSpec {
+  char listingFileName[60];
+  char coefficientFileName[60];  // later reused for the response file name
+  char plotScale;                // 'L', 'l', 'D' or 'd'
+  double samplingFrequency;      // Hz
+  float FSTART;                  // fraction of samplingFrequency once entered
+  float FSTOP;
+  std::int32_t filterLength;
+  std::int32_t filterType;  // 1 bandpass, 2 differentiator, 3 Hilbert; 0 until asked
+  std::int32_t bandCount;   // 1..maxBands
+  std::int32_t gridDensity;
+  double EDGE[2 * maxBands + 1];  // EDGE[1..2*bandCount]: normalized 0..0.5, Hz after the listing
+  char userAmplitude;             // 'Y'/'y' selects the user amplitude hook
+  char userWeighting;             // 'Y'/'y' selects the user weighting hook
+  float desiredValues[maxBands + 1];  // per band; Hilbert magnitudes held negated
+  float WT[maxBands + 1];             // per band, as entered
+  double totalBandWidth;              // sum of band widths, normalized
+};

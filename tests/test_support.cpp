@@ -1,0 +1,125 @@
+#include "tests/test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+std::string programPath(const std::string& name) { return std::string(PROGRAM_DIR) + "/" + name; }
+
+std::string testDataPath(const std::string& name) { return std::string(TEST_SOURCE_DIR) + "/" + name; }
+
+ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
+                      const std::vector<std::string>& args) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
+  std::string path = programPath(program);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  signal(SIGPIPE, SIG_IGN);
+  ProgramRun run;
+  size_t written = 0;
+  int inFd = inPipe[1];
+  if (input.empty()) {
+    close(inFd);
+    inFd = -1;
+  } else {
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+  }
+  bool outOpen = true, errOpen = true;
+  char buf[65536];
+  while (outOpen || errOpen) {
+    struct pollfd fds[3];
+    int n = 0;
+    int outIx = -1, errIx = -1, inIx = -1;
+    if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIx = n++; }
+    if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIx = n++; }
+    if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIx = n++; }
+    if (poll(fds, n, 20000) <= 0) break;  // a hung program ends the test, not the run
+    if (inIx >= 0 && (fds[inIx].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t w = write(inFd, input.data() + written, input.size() - written);
+      if (w > 0) written += static_cast<size_t>(w);
+      if (w < 0 && errno != EAGAIN) written = input.size();
+      if (written >= input.size()) { close(inFd); inFd = -1; }
+    }
+    if (outIx >= 0 && (fds[outIx].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t r = read(outPipe[0], buf, sizeof buf);
+      if (r > 0) run.out.append(buf, static_cast<size_t>(r)); else outOpen = false;
+    }
+    if (errIx >= 0 && (fds[errIx].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t r = read(errPipe[0], buf, sizeof buf);
+      if (r > 0) run.err.append(buf, static_cast<size_t>(r)); else errOpen = false;
+    }
+  }
+  if (inFd >= 0) close(inFd);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  int status = 0;
+  if (outOpen || errOpen) kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+ScratchDir::ScratchDir() {
+  char templ[] = "/tmp/fdtest.XXXXXX";
+  char* p = mkdtemp(templ);
+  if (!p) throw std::runtime_error("mkdtemp");
+  path_ = p;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary);
+  out << contents;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string crlf(const std::string& text) {
+  std::string r;
+  for (char c : text) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}

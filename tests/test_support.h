@@ -1,0 +1,41 @@
+#pragma once
+// Running the built programs as their users do: as processes in a scratch
+// folder, answers piped to standard input, everything they write captured.
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
+  int exitCode = -1;
+};
+
+// Path of a built program ("firdesign", "srrcpulse", "rcpulse").
+std::string programPath(const std::string& name);
+
+// Runs `program` in `workDir` with `input` on standard input (a pipe) and the
+// given arguments; standard output and error are pipes too.
+ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
+                      const std::vector<std::string>& args = {});
+
+// A fresh empty folder, removed with its contents when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& contents);
+bool fileExists(const std::string& path);
+// Path of a file kept under tests/ (golden files, answer files).
+std::string testDataPath(const std::string& name);
+// Turns "\n" into "\r\n" (golden texts are written with plain line ends).
+std::string crlf(const std::string& text);
