@@ -1,0 +1,6 @@
+#pragma once
+#include "remez/design_spec.h"
+
+// The question-and-answer dialogue that fills DesignSpec. The listing file
+// is created on unit 6 at the first answer; bad answers are asked again.
+void readDesignSpec(DesignSpec& spec);

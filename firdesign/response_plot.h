@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// The character plot of the response in the listing file: every second point
+// from the first, frequency on the left, a 60-column frame with the point's
+// mark, the value on the right. Arrays are indexed from 1. largestValue
+// receives the largest value of all points.
+void plotResponse(const float* frequencies, const float* values, const std::int32_t& count,
+                  const std::int32_t& unit, float& largestValue, const char& scale);

@@ -1,0 +1,60 @@
+#include "firdesign/result_files.h"
+
+#include <string_view>
+
+#include "io/format.h"
+#include "io/read.h"
+#include "io/units.h"
+
+void writeCoefficientFile(FirDesign& design) {
+  DesignSpec& spec = design.spec;
+  const bool antisymmetric = design.shape.antisymmetric == 1;
+  openUnit(coefficientUnit, std::string_view(spec.coefficientFileName, sizeof spec.coefficientFileName),
+           OpenStatus::New);
+  writeFormatted(coefficientUnit, "(' ',I3)", {spec.filterLength});
+
+  int count = design.problem.cosineCount;
+  {
+    // One statement: the layout is reused, one tap per record.
+    WriteStatement firstHalf(coefficientUnit, "(' ',E22.8)");
+    for (int j = 1; j <= count; ++j) firstHalf.add(design.H[j]);
+    firstHalf.finish();
+  }
+  if (design.shape.oddLength == 1) {
+    if (antisymmetric) {
+      const float centreTap = 0.0f;
+      writeFormatted(coefficientUnit, "(' ',E22.8)", {centreTap});
+    } else {
+      --count;  // the centre tap was the last of the first half
+    }
+  }
+  for (int I = 1; I <= count; ++I) {
+    const int index = count - I + 1;
+    const float tap = antisymmetric ? -design.H[index] : design.H[index];
+    writeFormatted(coefficientUnit, "(' ',E22.8)", {tap});
+  }
+}
+
+void writeResponseFile(FirDesign& design) {
+  DesignSpec& spec = design.spec;
+  constexpr int console = consoleUnitNumber;
+  char answer = ' ';
+  writeFormatted(console, "(/A,\\)", {" CREATE (FREQ,RESPONSE) FILE (Y OR N)? "});
+  readFormatted(console, "(A)", &answer, 1);
+  if (answer != 'Y' && answer != 'y') stopProgram();
+
+  const std::string_view name(spec.coefficientFileName, sizeof spec.coefficientFileName);
+  for (;;) {
+    writeFormatted(console, "(A,\\)", {" ENTER FILENAME: "});
+    readFormatted(console, "(A)", spec.coefficientFileName, sizeof spec.coefficientFileName);
+    const bool fileExists = inquireExists(name);
+    if (!fileExists) break;
+    writeListDirected(console, {"\a"});
+    writeFormatted(console, "(A)", {" FILE ALREADY EXISTS. USE ANOTHER NAME."});
+  }
+  openUnit(responseUnit, name, OpenStatus::New);
+  for (int K = 1; K <= design.responsePointCount; ++K) {
+    writeFormatted(responseUnit, "(1X,F20.3,2X,F20.4)", {design.responseFrequencies[K], design.responseValues[K]});
+  }
+  endProgram();
+}

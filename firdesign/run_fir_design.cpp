@@ -1,0 +1,37 @@
+#include "firdesign/run_fir_design.h"
+
+#include <cmath>
+
+#include "firdesign/compute_design.h"
+#include "firdesign/design_listing.h"
+#include "firdesign/dialogue.h"
+#include "firdesign/fir_design.h"
+#include "firdesign/frequency_response.h"
+#include "firdesign/response_plot.h"
+#include "firdesign/result_files.h"
+#include "io/format.h"
+
+namespace {
+// One design per run; owned here for the whole run and never freed.
+FirDesign design;
+}  // namespace
+
+void runFirDesign() {
+  design.pi = static_cast<double>(4.0L * atanl(1.0L));
+  design.problem.twoPi = static_cast<double>(2.0L * design.pi);
+  design.hooks = HookState{};
+  design.spec.filterType = 0;
+
+  readDesignSpec(design.spec);
+  computeDesign(design);
+  writeDesignListing(design);
+  evaluateFrequencyResponse(design);
+
+  writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
+  float largestValue = 0.0f;
+  plotResponse(design.responseFrequencies, design.responseValues, design.responsePointCount, listingUnit,
+               largestValue, design.spec.plotScale);
+
+  writeCoefficientFile(design);
+  writeResponseFile(design);
+}
