@@ -1,0 +1,11 @@
+#include "io/format.h"
+#include "pulse/pulse_taps.h"
+#include "pulse/pulse_values.h"
+
+void computeTaps(const PulseProgram& program, const PulseDesign& design, TapArray& g) {
+  for (std::int32_t i = -design.halfSpan; i <= design.halfSpan; ++i) {
+    g.at(i) = static_cast<double>(windowedTap(program, design, i));
+    writeListDirected(program.listUnit,
+                      {valueAtWidth(program.width, tapTime(program, design, i)), valueAtWidth(program.width, g.at(i))});
+  }
+}
