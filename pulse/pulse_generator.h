@@ -1,0 +1,6 @@
+#pragma once
+// One run of a generator: dialogue, taps with the list file, subfilter
+// file, response file.
+#include "pulse/pulse_program.h"
+
+void runPulseGenerator(const PulseProgram& program);

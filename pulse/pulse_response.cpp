@@ -1,0 +1,54 @@
+#include "pulse/pulse_response.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "io/checked_math.h"
+#include "io/format.h"
+#include "pulse/pulse_shapes.h"
+#include "pulse/pulse_values.h"
+
+namespace {
+
+// Zero-phase response 2 * sum(g(K) cos(theta K)) + g(0) of the symmetric
+// filter at f Hz. The phase 2*pi*K*f*T/M is built from a running K*f (or
+// K*pi*f) that grows by one addition per K, in the order each program
+// forms it.
+long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g, float f) {
+  const RealWidth width = program.width;
+  const long double T = design.symbolPeriod;
+  const long double M = design.M;
+  const long double increment =
+      program.shape == PulseShape::RootRaisedCosine ? static_cast<long double>(f) : static_cast<float>(pi32 * static_cast<long double>(f));
+  long double running = 0.0L;
+  long double sum = 0.0L;
+  for (std::int32_t k = 1; k <= design.halfSpan; ++k) {
+    running += increment;
+    const long double theta = program.shape == PulseShape::RootRaisedCosine ? running * T * twoPi32 / M
+                                                                              : T * running * 2.0L / M;
+    sum = storeAtWidth(width, sum + std::cos(theta) * g.at(k));
+  }
+  return storeAtWidth(width, 2.0L * sum + g.at(0));
+}
+
+}  // namespace
+
+void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g) {
+  const RealWidth width = program.width;
+  const long double sampleRate = static_cast<long double>(design.M) * design.FS;
+  const float frequencyStep = static_cast<float>(sampleRate / (design.tapCount * 10.0L));
+  const long double top = static_cast<float>(sampleRate) / 2.0L + program.topFrequencyExtra;
+  // Formed and counted in extended precision, which no count overflows.
+  const long double pointCount = std::trunc((top + frequencyStep) / frequencyStep);
+
+  float f = 0.0F;
+  long double dcLevel = 0.0L;
+  for (long double point = 0.0L; point < pointCount; point += 1.0L) {
+    long double magnitude = std::fabs(zeroPhaseResponse(program, design, g, f));
+    if (magnitude < program.magnitudeFloor) magnitude = program.magnitudeFloor;
+    const long double level = storeAtWidth(width, 20.0L * checkedLog10(magnitude));
+    if (f == 0.0F) dcLevel = level;
+    writeListDirected(program.responseUnit, {f, valueAtWidth(width, level - dcLevel)});
+    f = static_cast<float>(f + static_cast<long double>(frequencyStep));
+  }
+}

@@ -1,0 +1,9 @@
+// Raised-cosine pulse-shaping filter: taps, subfilters, response.
+#include "io/units.h"
+#include "pulse/pulse_generator.h"
+
+int main(int argc, char** argv) {
+  startRuntime(argc, argv);
+  runPulseGenerator(raisedCosineProgram);
+  endProgram();
+}
