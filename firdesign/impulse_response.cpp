@@ -1,0 +1,38 @@
+#include "firdesign/impulse_response.h"
+
+std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape) {
+  return problem.cosineCount + (shape.antisymmetric == 1 && shape.oddLength == 1 ? 1 : 0);
+}
+
+void recoverImpulseResponse(const GridProblem& problem, const ProblemShape& shape, float* H) {
+  // Formed in extended precision from the 32-bit coefficients and the
+  // 32-bit constants 0.25 and 0.5; rounded once, when stored. Where two steps
+  // name the same entry (n <= 2) the later one stands.
+  const float* a = problem.cosineCoefficients;
+  const std::int32_t n = problem.cosineCount;
+  const std::int32_t z = n + 1;
+  const std::int32_t m = n - 1;
+  const long double quarter = 0.25f;
+  const long double half = 0.5f;
+  auto sum = [&](std::int32_t i, std::int32_t k) { return static_cast<long double>(a[i]) + a[k]; };
+  auto difference = [&](std::int32_t i, std::int32_t k) { return static_cast<long double>(a[i]) - a[k]; };
+
+  if (shape.antisymmetric == 0 && shape.oddLength == 1) {
+    for (std::int32_t j = 1; j <= m; ++j) H[j] = static_cast<float>(half * a[z - j]);
+    H[n] = a[1];
+  } else if (shape.antisymmetric == 0) {
+    H[1] = static_cast<float>(quarter * a[n]);
+    for (std::int32_t j = 2; j <= m; ++j) H[j] = static_cast<float>(quarter * sum(z - j, n + 2 - j));
+    H[n] = static_cast<float>(half * a[1] + quarter * a[2]);
+  } else if (shape.oddLength == 1) {
+    H[1] = static_cast<float>(quarter * a[n]);
+    if (m >= 1) H[2] = static_cast<float>(quarter * a[m]);
+    for (std::int32_t j = 3; j <= m; ++j) H[j] = static_cast<float>(quarter * difference(z - j, n + 3 - j));
+    H[n] = static_cast<float>(half * a[1] - quarter * a[3]);
+    H[z] = 0.0f;
+  } else {
+    H[1] = static_cast<float>(quarter * a[n]);
+    for (std::int32_t j = 2; j <= m; ++j) H[j] = static_cast<float>(quarter * difference(z - j, n + 2 - j));
+    H[n] = static_cast<float>(half * a[1] - quarter * a[2]);
+  }
+}

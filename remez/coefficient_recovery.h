@@ -1,0 +1,13 @@
+#pragma once
+// Turns the final polynomial of the exchange, held by its values at the
+// extremal abscissae, into the cosineCount coefficients of a cosine series in
+// frequency: sum of cosineCoefficients(i) cos(2 pi (i-1) f).
+#include "remez/grid_problem.h"
+
+// Samples the polynomial at cosineCount equally spaced points (through a
+// linear map of x when the grid does not span 0 to 0.5), takes the cosine
+// transform and, for a mapped grid, converts the series back to x. grid(1)
+// is used as a probe and left with 32-bit precision; abscissae(n+1) holds
+// the sentinel -2. For cosineCount <= 3 the two slots after the last
+// coefficient are set to 0.
+void recoverCoefficients(GridProblem& problem);

@@ -1,0 +1,18 @@
+#pragma once
+// How a run of the engine ended. Completed is the only outcome that leaves a
+// design; every other one names a request the engine cannot carry through and
+// has one console message, after which the driver makes the plain stop.
+#include "io/precision.h"
+
+enum class EngineOutcome {
+  Completed,
+  TooFewGridPoints,           // no band width, or fewer grid points than extremal points
+  GridSpacingBelowPrecision,  // the grid construction stalled and filled the arrays
+  SymmetryFactorZero,         // a band holds a frequency where the filter must be zero
+  ZeroWeight,                 // an extremal point lies in a band of weight 0
+  BrokeDownInRounding,        // any other arithmetic fault or math-function error
+};
+
+// The console text of a failed outcome (list-directed, leading blank
+// included); nullptr for Completed.
+const char* engineOutcomeMessage(EngineOutcome outcome);

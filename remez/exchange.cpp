@@ -1,0 +1,249 @@
+#include "remez/exchange.h"
+
+#include <cmath>
+
+#include "io/format.h"
+#include "remez/coefficient_recovery.h"
+#include "remez/lagrange.h"
+
+namespace {
+
+// A surplus extremum must beat the reference level by this factor (a 32-bit
+// constant, 1.0000100135803223).
+constexpr float surplusMargin = 1.00001f;
+
+// The working values of one iteration's search for the new extremal set.
+struct Search {
+  GridProblem& problem;
+  std::int32_t n;              // number of extremal points
+  float deviation;             // the reference level, rounded to 32 bits
+  std::int32_t errorSign;      // sign the error must have at the point searched
+  float comparisonLevel;       // level a candidate's signed error must exceed
+  std::int32_t lowerLimit;     // exclusive bounds of the current search
+  std::int32_t upperLimit;
+  std::int32_t changeCount;    // points settled through a change
+  std::int32_t j;              // extremal point being searched
+  float firstErrorLevel;       // comparisonLevel after the first point
+};
+
+// (polynomial - desired) x weight at grid index l, rounded to 32 bits, with
+// the sign the search wants.
+float signedError(const Search& s, std::int32_t l) {
+  const GridProblem& p = s.problem;
+  const float weightedError =
+      static_cast<float>((static_cast<long double>(interpolateAt(p, l, s.n)) - p.gridDesired[l]) * p.gridWeight[l]);
+  return s.errorSign > 0 ? weightedError : -weightedError;
+}
+
+// Point j moves to the top of the ascent that starts at l (whose signed error
+// exceeded the level): the climb stops at the first point that does not
+// strictly exceed the running level.
+void climbAndSettle(Search& s, std::int32_t l, float errorAtL) {
+  s.comparisonLevel = errorAtL;
+  for (;;) {
+    ++l;
+    if (l >= s.upperLimit) break;
+    const float e = signedError(s, l);
+    if (!(e > s.comparisonLevel)) break;
+    s.comparisonLevel = e;
+  }
+  s.problem.extremalIndices[s.j] = l - 1;
+  s.lowerLimit = l - 1;
+  ++s.j;
+  ++s.changeCount;
+}
+
+// The same downwards from l.
+void descendAndSettle(Search& s, std::int32_t l, float errorAtL) {
+  s.comparisonLevel = errorAtL;
+  for (;;) {
+    --l;
+    if (l <= s.lowerLimit) break;
+    const float e = signedError(s, l);
+    if (!(e > s.comparisonLevel)) break;
+    s.comparisonLevel = e;
+  }
+  s.lowerLimit = s.problem.extremalIndices[s.j];
+  s.problem.extremalIndices[s.j] = l + 1;
+  ++s.j;
+  ++s.changeCount;
+}
+
+void keepPoint(Search& s) {
+  s.lowerLimit = s.problem.extremalIndices[s.j];
+  ++s.j;
+}
+
+// One extremal point: first upwards, then downwards, then upwards again
+// beyond the neighbour already tried. Advances s.j by one.
+void searchExtremalPoint(Search& s) {
+  std::int32_t* ext = s.problem.extremalIndices;
+  const std::int32_t point = ext[s.j];
+  s.upperLimit = ext[s.j + 1];
+  s.errorSign = -s.errorSign;
+  if (s.j == 2) s.firstErrorLevel = s.comparisonLevel;
+  s.comparisonLevel = s.deviation;
+
+  std::int32_t l = point + 1;
+  if (l < s.upperLimit) {
+    const float e = signedError(s, l);
+    if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
+  }
+
+  for (l = point - 1; l > s.lowerLimit; --l) {
+    const float e = signedError(s, l);
+    if (e > s.comparisonLevel) return descendAndSettle(s, l, e);
+    // Once a point has moved, only the nearest neighbour below is tried.
+    if (s.changeCount > 0) return keepPoint(s);
+  }
+
+  l = point + 1;
+  if (s.changeCount > 0) {
+    // Settled in place: counts as a change.
+    s.lowerLimit = point;
+    ++s.j;
+    ++s.changeCount;
+    return;
+  }
+  for (;;) {
+    ++l;
+    if (l >= s.upperLimit) return keepPoint(s);
+    const float e = signedError(s, l);
+    if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
+  }
+}
+
+bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (p.gridWeight[p.extremalIndices[j]] == 0.0f) return true;
+  }
+  return false;
+}
+
+// The weights, the reference deviation and the values of the interpolating
+// polynomial at the current extremal set. Sets the deviation sign: -1 when
+// the raw deviation is positive, else +1. False, before the deviation is
+// formed, when an extremal point has weight 0 (the sums would divide by it).
+bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign) {
+  const std::int32_t* ext = p.extremalIndices;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    p.abscissae[j] = static_cast<double>(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
+  }
+  const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
+  for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
+  if (extremalWeightIsZero(p, n)) return false;
+
+  double numerator = 0.0;
+  double denominator = 0.0;
+  std::int32_t s = 1;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    numerator = static_cast<double>(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
+    denominator = static_cast<double>(denominator + static_cast<long double>(s) * p.lagrangeWeights[j] /
+                                                        p.gridWeight[ext[j]]);
+    s = -s;
+  }
+  p.deviation = static_cast<double>(static_cast<long double>(numerator) / denominator);
+  writeFormatted(consoleUnitNumber, "(1X,'DEVIATION = ',E20.8)", {p.deviation});
+
+  deviationSign = p.deviation > 0.0 ? -1 : 1;
+  p.deviation = static_cast<double>(static_cast<long double>(-deviationSign) * p.deviation);
+  std::int32_t k = deviationSign;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    p.ordinates[j] = static_cast<double>(p.gridDesired[ext[j]] +
+                                         static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
+    k = -k;
+  }
+  return true;
+}
+
+enum class Step { NextIteration, Converged };
+
+// Searches the new extremal set, then the surplus extrema below the first and
+// above the last point, and rearranges the set for the next iteration.
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) {
+  std::int32_t* ext = p.extremalIndices;
+  Search s{p, n, static_cast<float>(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  std::int32_t firstBound = ext[1];
+  std::int32_t lastBound = ext[n];
+  while (s.j <= n) searchExtremalPoint(s);
+  const float lastErrorLevel = s.comparisonLevel;
+
+  // Below the first point: beyond the level at the last point. A point found
+  // is stored in slot n + 1.
+  firstBound = firstBound < ext[1] ? firstBound : ext[1];
+  lastBound = lastBound > ext[n] ? lastBound : ext[n];
+  const std::int32_t lastErrorSign = s.errorSign;
+  s.errorSign = -deviationSign;
+  s.upperLimit = firstBound;
+  s.comparisonLevel = static_cast<float>(static_cast<long double>(lastErrorLevel) * surplusMargin);
+  bool surplusBelow = false;
+  for (std::int32_t l = 1; l < s.upperLimit; ++l) {
+    const float e = signedError(s, l);
+    if (e > s.comparisonLevel) {
+      s.j = n + 1;
+      climbAndSettle(s, l, e);
+      surplusBelow = true;
+      break;
+    }
+  }
+  if (surplusBelow) {
+    if (s.comparisonLevel > s.firstErrorLevel) s.firstErrorLevel = s.comparisonLevel;
+    firstBound = ext[n + 1];
+  }
+
+  // Above the last point: beyond the higher of the levels at the first
+  // point and below it. It wins over a point found below.
+  s.lowerLimit = lastBound;
+  s.errorSign = -lastErrorSign;
+  s.comparisonLevel = static_cast<float>(static_cast<long double>(s.firstErrorLevel) * surplusMargin);
+  for (std::int32_t l = p.gridCount; l > s.lowerLimit; --l) {
+    const float e = signedError(s, l);
+    if (e > s.comparisonLevel) {
+      s.j = n + 1;
+      descendAndSettle(s, l, e);
+      const std::int32_t surplus = ext[n + 1];
+      for (std::int32_t i = 1; i <= p.cosineCount; ++i) ext[i] = ext[i + 1];
+      ext[n] = surplus;
+      return Step::NextIteration;
+    }
+  }
+  if (surplusBelow) {
+    for (std::int32_t i = 1; i <= p.cosineCount; ++i) ext[n + 1 - i] = ext[n - i];
+    ext[1] = firstBound;
+    return Step::NextIteration;
+  }
+  return s.changeCount > 0 ? Step::NextIteration : Step::Converged;
+}
+
+}  // namespace
+
+void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount) {
+  writeFormatted(noticeUnit,
+                 "(' ************ FAILURE TO CONVERGE **********'/"
+                 "' PROBABLE CAUSE IS MACHINE ROUNDING ERROR'/"
+                 "' NUMBER OF ITERATIONS =',I4/"
+                 "' IF THE NUMBER OF ITERATIONS EXCEEDS 3,'/"
+                 "' THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.')",
+                 {iterationCount});
+}
+
+EngineOutcome runExchange(GridProblem& problem, std::int32_t noticeUnit) {
+  const std::int32_t n = problem.cosineCount + 1;
+  problem.iterationCount = 0;
+  float previousDeviation = -1.0f;
+  for (;;) {
+    problem.extremalIndices[n + 1] = problem.gridCount + 1;  // end marker
+    ++problem.iterationCount;
+    if (problem.iterationCount > iterationLimit) break;
+    std::int32_t deviationSign = 1;
+    if (!solveReference(problem, n, deviationSign)) return EngineOutcome::ZeroWeight;
+    if (problem.deviation <= previousDeviation) {
+      reportNonConvergence(noticeUnit, problem.iterationCount);
+      break;
+    }
+    previousDeviation = static_cast<float>(problem.deviation);
+    if (exchangePoints(problem, n, deviationSign) == Step::Converged) break;
+  }
+  recoverCoefficients(problem);
+  return EngineOutcome::Completed;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The current approximating polynomial is held only by its values at the
+// extremal abscissae x = cos(2 pi f). These two operations make it usable:
+// the Lagrange weight of one abscissa and the barycentric value at any grid
+// frequency.
+#include <cstdint>
+
+#include "remez/grid_problem.h"
+
+// 1 / prod over j != k of 2 (x_k - x_j), the factors taken in the interleaved
+// order 1, 1+stride, 1+2 stride, ..., then 2, 2+stride, ... which keeps the
+// running product of many abscissae in range.
+double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride);
+
+// The polynomial through (abscissae(j), ordinates(j)), j = 1..m, at frequency
+// grid(gridIndex). At an abscissa itself it is ordinates(j).
+double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m);

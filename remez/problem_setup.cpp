@@ -1,0 +1,155 @@
+#include "remez/problem_setup.h"
+
+#include <cmath>
+
+#include "io/format.h"
+#include "io/units.h"
+#include "remez/response_functions.h"
+
+namespace {
+
+// The largest cosineCount the extremal arrays hold (a filter of 400 taps).
+constexpr std::int32_t maxCosineCount = extremalCapacity - 2;
+
+bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
+
+// The desired value and the weight at one point, from the built-in functions
+// or the hooks the dialogue selected; the desired value is asked for first.
+void evaluatePoint(DesignSpec& spec, GridProblem& problem, HookState& hooks, std::int32_t j,
+                   float pointFrequency, std::int32_t band) {
+  float frequency = pointFrequency;
+  std::int32_t bandNumber = band;
+  double samplingFrequency = spec.samplingFrequency;
+  float desired;
+  if (isYes(spec.userAmplitude)) {
+    desired = userAmplitudeHook(frequency, spec.desiredValues, spec.WT, bandNumber, samplingFrequency,
+                                hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
+  } else {
+    desired = desiredResponse(frequency, spec.desiredValues, spec.WT, bandNumber, spec.filterType,
+                              samplingFrequency);
+  }
+  float weight;
+  if (isYes(spec.userWeighting)) {
+    weight = userWeightHook(frequency, spec.desiredValues, spec.WT, bandNumber, samplingFrequency,
+                            hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
+  } else {
+    weight = weightFunction(frequency, spec.desiredValues, spec.WT, bandNumber, spec.filterType,
+                            samplingFrequency);
+  }
+  problem.gridDesired[j] = desired;
+  problem.gridWeight[j] = weight;
+}
+
+}  // namespace
+
+double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
+  // Formed in 64 bits: a typed density can be any 32-bit integer.
+  const std::int64_t product = static_cast<std::int64_t>(gridDensity) * cosineCount;
+  if (static_cast<double>(product) > static_cast<double>(maxGridProduct)) {
+    writeListDirected(consoleUnitNumber, {" FILTER LENGTH*GRID DENSITY too large."});
+    writeListDirected(consoleUnitNumber, {" Array dimensions exceeded."});
+    stopProgram();
+  }
+  return static_cast<double>(product);
+}
+
+EngineOutcome buildBandGrid(DesignSpec& spec, GridProblem& problem, const ProblemShape& shape,
+                            HookState& hooks) {
+  std::int32_t j = 1;
+  std::int32_t e = 1;
+  std::int32_t band = 1;
+  for (;;) {
+    const float upperEdge = static_cast<float>(spec.EDGE[e + 1]);
+    // Each next point is the previous one rounded to 32 bits plus the
+    // spacing; a spacing below half a 32-bit step never advances and runs
+    // into the capacity.
+    for (;;) {
+      const float pointFrequency = static_cast<float>(problem.grid[j]);
+      evaluatePoint(spec, problem, hooks, j, pointFrequency, band);
+      ++j;
+      if (j > gridCapacity) return EngineOutcome::GridSpacingBelowPrecision;
+      problem.grid[j] = static_cast<double>(static_cast<long double>(pointFrequency) + shape.gridSpacing);
+      if (!(problem.grid[j] <= upperEdge)) break;
+    }
+    // The band's last point moves onto its upper edge.
+    problem.grid[j - 1] = upperEdge;
+    evaluatePoint(spec, problem, hooks, j - 1, upperEdge, band);
+    ++band;
+    e += 2;
+    if (band > spec.bandCount) {
+      problem.gridCount = j - 1;  // grid(j) keeps the last probe; nothing reads it
+      return EngineOutcome::Completed;
+    }
+    problem.grid[j] = spec.EDGE[e];
+  }
+}
+
+EngineOutcome applySymmetryFactor(GridProblem& problem, const ProblemShape& shape) {
+  if (shape.antisymmetric == 0 && shape.oddLength == 1) return EngineOutcome::Completed;
+  // twoPi is exactly twice the 64-bit pi, so halving it gives pi back.
+  const long double pi = static_cast<long double>(problem.twoPi) * 0.5L;
+  for (std::int32_t j = 1; j <= problem.gridCount; ++j) {
+    const long double f = problem.grid[j];
+    float symmetryFactor;
+    if (shape.antisymmetric == 0) {
+      symmetryFactor = static_cast<float>(cosl(pi * f));
+    } else if (shape.oddLength == 1) {
+      symmetryFactor = static_cast<float>(sinl(problem.twoPi * f));
+    } else {
+      symmetryFactor = static_cast<float>(sinl(pi * f));
+    }
+    if (symmetryFactor == 0.0f) return EngineOutcome::SymmetryFactorZero;
+    problem.gridDesired[j] =
+        static_cast<double>(static_cast<long double>(problem.gridDesired[j]) / symmetryFactor);
+    problem.gridWeight[j] = static_cast<float>(static_cast<long double>(problem.gridWeight[j]) * symmetryFactor);
+  }
+  return EngineOutcome::Completed;
+}
+
+void makeInitialGuess(GridProblem& problem) {
+  const std::int32_t count = problem.cosineCount;
+  const float s = static_cast<float>(static_cast<long double>(problem.gridCount - 1) / count);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    // Truncated from the extended value, before any rounding.
+    problem.extremalIndices[j] =
+        static_cast<std::int32_t>(static_cast<long double>(static_cast<float>(j - 1)) * s + 1.0L);
+  }
+  problem.extremalIndices[count + 1] = problem.gridCount;
+}
+
+EngineOutcome setUpProblem(DesignSpec& spec, GridProblem& problem, ProblemShape& shape, HookState& hooks) {
+  shape.antisymmetric = spec.filterType == 1 ? 0 : 1;
+  shape.oddLength = spec.filterLength % 2;
+  problem.cosineCount = spec.filterLength / 2;
+  if (shape.oddLength == 1 && shape.antisymmetric == 0) ++problem.cosineCount;
+  problem.grid[1] = spec.EDGE[1];
+
+  const double divisor = checkGridCapacity(spec.gridDensity, problem.cosineCount);
+  // Without band width the construction would never reach an upper edge.
+  if (spec.totalBandWidth <= 0.0 || spec.bandCount < 1) return EngineOutcome::TooFewGridPoints;
+  // No cosine function (one tap of an antisymmetric filter) leaves nothing
+  // to divide the band width by; lengths beyond 400 would pass the arrays.
+  if (problem.cosineCount < 1 || problem.cosineCount > maxCosineCount || !(divisor > 0.0) ||
+      spec.bandCount > maxBands) {
+    return EngineOutcome::BrokeDownInRounding;
+  }
+  shape.gridSpacing = static_cast<double>(static_cast<long double>(spec.totalBandWidth) / divisor);
+  if (shape.antisymmetric == 1 && spec.EDGE[1] < shape.gridSpacing) problem.grid[1] = shape.gridSpacing;
+
+  EngineOutcome outcome = buildBandGrid(spec, problem, shape, hooks);
+  if (outcome != EngineOutcome::Completed) return outcome;
+
+  // Even-length symmetric and odd-length antisymmetric filters are zero at
+  // 0.5: a last point that close is dropped.
+  if (shape.antisymmetric == shape.oddLength &&
+      problem.grid[problem.gridCount] > 0.5L - shape.gridSpacing) {
+    --problem.gridCount;
+  }
+  // The first guess needs cosineCount + 1 distinct points.
+  if (problem.gridCount < problem.cosineCount + 1) return EngineOutcome::TooFewGridPoints;
+
+  outcome = applySymmetryFactor(problem, shape);
+  if (outcome != EngineOutcome::Completed) return outcome;
+  makeInitialGuess(problem);
+  return EngineOutcome::Completed;
+}
