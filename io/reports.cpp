@@ -1,12 +1,127 @@
+// The fatal reports: written to standard error after the console output so
+// far, then every unit is closed (a second failure is ignored) and the
+// program ends with exit code 1.
 #include "io/reports.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
-void reportIoError(int condition, IoStatement, std::string_view) {
-  std::fprintf(stderr, "\r\nrun-time error F%d\r\n", condition);
-  std::_Exit(1);
+#include "io/io_conditions.h"
+#include "io/unit_table.h"
+
+namespace {
+
+char reportText[2 * fileNameCapacity + 256];
+std::size_t reportLength = 0;
+
+void add(std::string_view text) {
+  std::size_t room = sizeof reportText - reportLength;
+  std::size_t take = text.size() < room ? text.size() : room;
+  for (std::size_t i = 0; i < take; ++i) reportText[reportLength++] = text[i];
 }
-const char* ioConditionText(int) { return ""; }
-void reportMathError(MathErrorKind, const char*) { std::_Exit(1); }
-void reportArithmeticFault(ArithmeticFault) { std::_Exit(1); }
+
+void addDigits(int value, int width) {
+  char digits[12];
+  int length = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 || length < width);
+  if (value < 0) add("-");
+  while (length > 0) add(std::string_view(&digits[--length], 1));
+}
+
+// Begins a report: only the first one is written; any report asked for
+// while one is under way just ends the program.
+void beginReport() {
+  if (reportInProgress) _exit(1);
+  reportInProgress = true;
+  flushStandardOutput(consoleUnit);
+  reportLength = 0;
+  add("\r\nrun-time error ");
+}
+
+[[noreturn]] void endReport() {
+  writeAllBytes(2, reportText, reportLength);
+  closeEveryUnit();
+  _exit(1);
+}
+
+const char* statementWord(IoStatement statement) {
+  switch (statement) {
+    case IoStatement::Read:
+      return ": READ(";
+    case IoStatement::Write:
+      return ": WRITE(";
+    case IoStatement::Open:
+      return ": OPEN(";
+    case IoStatement::Inquire:
+      return ": INQUIRE(";
+  }
+  return ": (";
+}
+
+}  // namespace
+
+const char* ioConditionText(int condition) {
+  for (int i = 0; i < ioConditionCount; ++i) {
+    if (ioConditions[i].number == condition) return ioConditions[i].text;
+  }
+  return "input/output error";
+}
+
+void reportIoError(int condition, IoStatement statement, std::string_view name) {
+  beginReport();
+  add("F");
+  addDigits(condition, 4);
+  add(statementWord(statement));
+  add(name);
+  add(")\r\n- ");
+  add(ioConditionText(condition));
+  add("\r\n");
+  endReport();
+}
+
+void reportMathError(MathErrorKind kind, const char* functionName) {
+  beginReport();
+  add("M620");
+  addDigits(static_cast<int>(kind), 1);
+  add(": MATH\r\n- ");
+  add(functionName);
+  switch (kind) {
+    case MathErrorKind::Domain:
+      add(": DOMAIN error");
+      break;
+    case MathErrorKind::Singularity:
+      add(": SING error");
+      break;
+    case MathErrorKind::Overflow:
+      add(": OVERFLOW error");
+      break;
+    case MathErrorKind::TotalLoss:
+      add(": TLOSS error");
+      break;
+  }
+  add("\r\n");
+  endReport();
+}
+
+void reportArithmeticFault(ArithmeticFault fault) {
+  beginReport();
+  add("M61");
+  addDigits(static_cast<int>(fault), 2);
+  add(": MATH\r\n- floating-point error: ");
+  switch (fault) {
+    case ArithmeticFault::Invalid:
+      add("invalid");
+      break;
+    case ArithmeticFault::DivideByZero:
+      add("divide by 0");
+      break;
+    case ArithmeticFault::Overflow:
+      add("overflow");
+      break;
+  }
+  add("\r\n");
+  endReport();
+}

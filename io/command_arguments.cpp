@@ -1,0 +1,32 @@
+#include "io/command_arguments.h"
+
+#include <cstring>
+
+#include "io/file_names.h"
+
+namespace {
+
+constexpr std::size_t argumentNameLength = 80;
+
+int argumentCount = 0;
+char** arguments = nullptr;
+int nextArgument = 1;
+
+}  // namespace
+
+void keepCommandArguments(int argc, char** argv) {
+  argumentCount = argc;
+  arguments = argv;
+  nextArgument = 1;
+}
+
+std::string_view takeArgumentForBlankName() {
+  while (arguments != nullptr && nextArgument < argumentCount) {
+    const char* argument = arguments[nextArgument++];
+    if (argument == nullptr) break;
+    std::string_view name(argument, strnlen(argument, argumentNameLength));
+    name = trimBlanks(name);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
