@@ -1,0 +1,91 @@
+// Lagrange weights and barycentric interpolation on the extremal abscissae.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "remez/lagrange.h"
+#include "tests/engine_fixture.h"
+
+namespace {
+
+std::unique_ptr<GridProblem> problemWithAbscissae(const std::vector<double>& frequencies) {
+  auto p = std::make_unique<GridProblem>();
+  double pi = 0.0;
+  setPi(*p, pi);
+  for (size_t j = 0; j < frequencies.size(); ++j) {
+    p->abscissae[j + 1] = std::cos(2 * M_PI * frequencies[j]);
+  }
+  return p;
+}
+
+// The product 2 (x_k - x_j) over j != k, taken in the given order with
+// the running product rounded to 64 bits after each factor.
+double productInOrder(const GridProblem& p, int k, const std::vector<int>& order) {
+  double d = 1.0;
+  for (int j : order) {
+    if (j != k) d = static_cast<double>(2.0L * d * (static_cast<long double>(p.abscissae[k]) - p.abscissae[j]));
+  }
+  return d;
+}
+
+TEST(LagrangeWeight, IsTheReciprocalOfTheScaledProduct) {
+  auto p = problemWithAbscissae({0.0, 0.07, 0.18, 0.26, 0.33, 0.41, 0.5});
+  for (int k = 1; k <= 7; ++k) {
+    long double product = 1.0L;
+    for (int j = 1; j <= 7; ++j) {
+      if (j != k) product *= 2.0L * (static_cast<long double>(p->abscissae[k]) - p->abscissae[j]);
+    }
+    EXPECT_NEAR(lagrangeWeight(*p, k, 7, 1) * static_cast<double>(product), 1.0, 1e-14) << k;
+  }
+}
+
+TEST(LagrangeWeight, TakesTheFactorsInInterleavedOrder) {
+  // 31 abscissae with stride 3: 1, 4, ..., 31, then 2, 5, ..., then 3, 6, ...
+  std::vector<double> f;
+  for (int j = 0; j < 31; ++j) f.push_back(0.5 * j / 30 + 0.003 * std::sin(j));
+  auto p = problemWithAbscissae(f);
+  std::vector<int> interleaved, plain;
+  for (int s = 1; s <= 3; ++s) {
+    for (int j = s; j <= 31; j += 3) interleaved.push_back(j);
+  }
+  for (int j = 1; j <= 31; ++j) plain.push_back(j);
+  int differs = 0;
+  for (int k = 1; k <= 31; ++k) {
+    const double expected = static_cast<double>(1.0L / productInOrder(*p, k, interleaved));
+    EXPECT_EQ(lagrangeWeight(*p, k, 31, 3), expected) << k;
+    if (static_cast<double>(1.0L / productInOrder(*p, k, plain)) != expected) ++differs;
+  }
+  // The order shows in the last bits of some weights, so the check above has teeth.
+  EXPECT_GT(differs, 0);
+}
+
+TEST(InterpolateAt, ReproducesAPolynomialOfLowerDegree) {
+  const std::vector<double> f = {0.0, 0.06, 0.14, 0.22, 0.31, 0.39, 0.47};
+  auto p = problemWithAbscissae(f);
+  auto poly = [](double x) { return 0.3 - 1.2 * x + 0.5 * x * x * x - 0.25 * std::pow(x, 6); };
+  for (int j = 1; j <= 7; ++j) {
+    p->ordinates[j] = poly(p->abscissae[j]);
+    p->lagrangeWeights[j] = lagrangeWeight(*p, j, 7, 1);
+  }
+  const double probes[] = {0.01, 0.1, 0.2, 0.27, 0.35, 0.44, 0.5};
+  for (int i = 0; i < 7; ++i) {
+    p->grid[i + 1] = probes[i];
+    EXPECT_NEAR(interpolateAt(*p, i + 1, 7), poly(std::cos(2 * M_PI * probes[i])), 1e-12) << probes[i];
+  }
+}
+
+TEST(InterpolateAt, AtAnAbscissaItselfGivesItsOrdinate) {
+  // A second grid point of the same frequency as an extremal point.
+  auto p = problemWithAbscissae({0.0, 0.1, 0.25, 0.4});
+  p->grid[1] = 0.25;
+  p->abscissae[3] = static_cast<double>(cosl(static_cast<long double>(p->twoPi) * p->grid[1]));
+  for (int j = 1; j <= 4; ++j) {
+    p->ordinates[j] = 0.1 * j;
+    p->lagrangeWeights[j] = lagrangeWeight(*p, j, 4, 1);
+  }
+  EXPECT_EQ(interpolateAt(*p, 1, 4), p->ordinates[3]);
+}
+
+}  // namespace
