@@ -112,6 +112,7 @@ void math(const std::vector<std::string>& p) {
 volatile double zero = 0.0;
 volatile double huge = 1e308;
 volatile int integerZero = 0;
+volatile int integerSeven = 7;
 
 void fault(const std::string& kind) {
   volatile double sink = 0;
@@ -119,7 +120,7 @@ void fault(const std::string& kind) {
   if (kind == "invalid") sink = zero / zero;
   if (kind == "zero") sink = 1.0 / zero;
   if (kind == "overflow") sink = huge * huge;
-  if (kind == "intzero") sink = 1 / integerZero;
+  if (kind == "intzero") sink = integerSeven / integerZero;
   // x87: the fault of an extended-precision operation surfaces at a later
   // floating-point instruction.
   if (kind == "x87zero") wide = 1.0L / static_cast<long double>(zero);
