@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"EndOfInput", lines({"a.lst", "a.cof", "L", "8000"}), "\r\nrun-time error F6501: READ(CON)\r\n"},
         FatalCase{"ZeroSamplingFrequency", lines({"a.lst", "a.cof", "L", "0", "100 4000"}),
                   "\r\nrun-time error M6103: MATH\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Dialogue, ZeroOverZeroIsAnInvalidOperation) {
   ScratchDir dir;
