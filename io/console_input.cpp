@@ -116,7 +116,11 @@ void useConsoleInput(int handle) {
 
 void startConsoleRead() {
   IoUnit& state = *consoleReadState;
-  if (state.lineOpen && !state.continueLine) appendToUnit(consoleUnit, "\r\n");
+  if (state.lineOpen && !state.continueLine) {
+    // The line end of the last record: the answer is typed on a fresh line.
+    appendToUnit(consoleUnit, "\r\n");
+    state.lineOpen = false;
+  }
   state.continueLine = false;
   flushStandardOutput(consoleUnit);
   lineTaken = false;

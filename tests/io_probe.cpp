@@ -5,8 +5,8 @@
 //   read:KINDS         one list-directed read; i int32, f float, d double,
 //                      I/F/D three-element arrays; every target starts at -7;
 //                      the values are then written as one console record
-//   reada:LEN[:LAYOUT] formatted read into LEN characters ("(A)" by default),
-//                      written back as [value]
+//   reada:LEN[:LAYOUT[:quiet]] formatted read into LEN characters ("(A)" by
+//                      default), written back as [value] unless quiet
 //   open:UNIT:new|old:NAME, exists:NAME
 //   put:UNIT:TEXT, putn:UNIT:TEXT (no advance), putlong:UNIT:CHAR:COUNT
 //   math:FUNCTION:X[:Y], fault:invalid|zero|overflow|intzero, guard:KIND
@@ -139,6 +139,7 @@ void run(const std::string& command) {
     std::string layout = p.size() > 2 ? p[2] : "(A)";
     char target[200];
     readFormatted(5, layout, target, length);
+    if (p.size() > 3 && p[3] == "quiet") return;
     std::string shown(1, '[');
     shown.append(target, static_cast<std::size_t>(length)).push_back(']');
     say(shown);
