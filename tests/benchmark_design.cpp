@@ -1,0 +1,66 @@
+// Time of one whole design at the largest length: 400 taps at grid density 8
+// (the set-up, every exchange iteration, the coefficient recovery and the
+// impulse response). The engine's console records go to /dev/null.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "firdesign/design_filter.h"
+
+namespace {
+
+void prepare(FirDesign& design) {
+  design = FirDesign{};
+  design.pi = static_cast<double>(4.0L * atanl(1.0L));
+  design.problem.twoPi = static_cast<double>(2.0L * design.pi);
+  DesignSpec& spec = design.spec;
+  spec.plotScale = 'L';
+  spec.samplingFrequency = 8000.0;
+  spec.filterLength = 400;
+  spec.filterType = 1;
+  spec.bandCount = 2;
+  spec.gridDensity = 8;
+  const double edges[] = {0.0, 1000.0, 1100.0, 4000.0};
+  for (int j = 1; j <= 4; ++j) spec.EDGE[j] = edges[j - 1] / spec.samplingFrequency;
+  spec.totalBandWidth = (spec.EDGE[2] - spec.EDGE[1]) + (spec.EDGE[4] - spec.EDGE[3]);
+  spec.userAmplitude = 'N';
+  spec.userWeighting = 'N';
+  spec.desiredValues[1] = 1.0f;
+  spec.desiredValues[2] = 0.0f;
+  spec.WT[1] = 1.0f;
+  spec.WT[2] = 10.0f;
+}
+
+void BM_Length400Density8(benchmark::State& state) {
+  auto design = std::make_unique<FirDesign>();
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int quiet = open("/dev/null", O_WRONLY);
+  int iterations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepare(*design);
+    dup2(quiet, 1);
+    state.ResumeTiming();
+    const EngineOutcome outcome = designFilter(*design);
+    state.PauseTiming();
+    dup2(saved, 1);
+    if (outcome != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
+    iterations = design->problem.iterationCount;
+    state.ResumeTiming();
+  }
+  close(quiet);
+  close(saved);
+  state.counters["exchange_iterations"] = iterations;
+  state.counters["grid_points"] = design->problem.gridCount;
+}
+
+BENCHMARK(BM_Length400Density8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
