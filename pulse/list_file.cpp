@@ -1,3 +1,7 @@
+#include "pulse/list_file.h"
+
+#include <cstdint>
+
 #include "io/format.h"
 #include "pulse/pulse_taps.h"
 #include "pulse/pulse_values.h"

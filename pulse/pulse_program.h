@@ -42,8 +42,5 @@ struct PulseProgram {
 extern const PulseProgram rootRaisedCosineProgram;  // srrcpulse
 extern const PulseProgram raisedCosineProgram;      // rcpulse
 
-// Rounds a value to the program's width and widens it back exactly.
-inline long double storeAtWidth(RealWidth width, long double x) {
-  if (width == RealWidth::Bits32) return static_cast<float>(x);
-  return static_cast<double>(x);
-}
+// Rounds a value to the given width and widens it back exactly.
+long double storeAtWidth(RealWidth width, long double x);

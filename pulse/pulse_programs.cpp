@@ -1,5 +1,10 @@
 #include "pulse/pulse_program.h"
 
+long double storeAtWidth(RealWidth width, long double x) {
+  if (width == RealWidth::Bits32) return static_cast<float>(x);
+  return static_cast<double>(x);
+}
+
 const PulseProgram rootRaisedCosineProgram = {
     PulseShape::RootRaisedCosine,
     RealWidth::Bits64,

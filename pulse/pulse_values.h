@@ -3,7 +3,4 @@
 #include "io/value.h"
 #include "pulse/pulse_program.h"
 
-inline Value valueAtWidth(RealWidth width, long double x) {
-  if (width == RealWidth::Bits32) return Value(static_cast<float>(x));
-  return Value(static_cast<double>(x));
-}
+Value valueAtWidth(RealWidth width, long double x);
