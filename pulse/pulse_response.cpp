@@ -18,14 +18,14 @@ long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& de
   const RealWidth width = program.width;
   const long double T = design.symbolPeriod;
   const long double M = design.M;
-  const long double increment =
-      program.shape == PulseShape::RootRaisedCosine ? static_cast<long double>(f) : static_cast<float>(pi32 * static_cast<long double>(f));
+  const bool rootShape = program.shape == PulseShape::RootRaisedCosine;
+  // srrcpulse adds f; rcpulse adds p = pi * f rounded to 32 bits.
+  const long double increment = rootShape ? static_cast<long double>(f) : static_cast<float>(pi32 * static_cast<long double>(f));
   long double running = 0.0L;
   long double sum = 0.0L;
   for (std::int32_t k = 1; k <= design.halfSpan; ++k) {
     running += increment;
-    const long double theta = program.shape == PulseShape::RootRaisedCosine ? running * T * twoPi32 / M
-                                                                              : T * running * 2.0L / M;
+    const long double theta = rootShape ? running * T * twoPi32 / M : T * running * 2.0L / M;
     sum = storeAtWidth(width, sum + std::cos(theta) * g.at(k));
   }
   return storeAtWidth(width, 2.0L * sum + g.at(0));
