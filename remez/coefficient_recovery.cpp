@@ -33,11 +33,12 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
       const long double root = checkedSqrt(1.0L - static_cast<long double>(x) * x);
       f = static_cast<float>(checkedAtan2(root, x) / problem.twoPi);
     }
-    // The abscissae descend and end in the sentinel -2, so the search stops.
+    // The abscissae descend and end in the sentinel -2, so the search stops
+    // there at the latest.
     float xe;
     for (;;) {
       xe = static_cast<float>(problem.abscissae[L]);
-      if (x > xe) break;
+      if (x > xe || L == n + 1) break;
       if (static_cast<long double>(xe) - x < matchTolerance) break;
       ++L;
     }
