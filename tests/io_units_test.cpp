@@ -280,3 +280,20 @@ TEST(WriteFailures, NothingWrittenNothingFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConditionTable, EveryConditionHasItsOwnOneLineText) {
+  const int conditions[] = {6100, 6101, 6102, 6103, 6104, 6302, 6303, 6407, 6412, 6414,
+                            6415, 6416, 6417, 6418, 6421, 6422, 6500, 6501, 6502, 6503};
+  std::vector<std::string> texts;
+  for (int condition : conditions) {
+    std::string text = ioConditionText(condition);
+    EXPECT_FALSE(text.empty()) << condition;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << condition;
+    for (const std::string& other : texts) EXPECT_NE(text, other) << condition;
+    texts.push_back(text);
+  }
+}
+
+}  // namespace
