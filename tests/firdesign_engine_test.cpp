@@ -41,6 +41,16 @@ const std::string kDialogue =
 const std::string kStarting = "\r\n\r\n\r\nSTARTING REMEZ ITERATIONS";
 const std::string kStop = "\r\nStop - Program terminated.\r\n\r\n";
 
+std::string failureNotice(const char* iterations) {
+  return crlf(std::string(" ************ FAILURE TO CONVERGE **********\n"
+                          " PROBABLE CAUSE IS MACHINE ROUNDING ERROR\n"
+                          " NUMBER OF ITERATIONS =") +
+              iterations +
+              "\n"
+              " IF THE NUMBER OF ITERATIONS EXCEEDS 3,\n"
+              " THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.\n");
+}
+
 std::string upToImpulseResponse(const std::string& out) {
   const std::string marker = "CALCULATING IMPULSE RESPONSE";
   const size_t at = out.find(marker);
@@ -101,6 +111,7 @@ TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
     std::string answers;       // after the file names and the scale
     std::string beforeMessage; // what the engine writes after the dialogue
     const char* message;
+    std::string listing = "";
   } cases[] = {
       {"bands of no width", lines({"8000", "0,4000", "21,1,1,16", "1000,1000", "N", "N", "1", "1"}), "",
        " ERROR -- THE BANDS GIVE TOO FEW GRID POINTS FOR THIS FILTER LENGTH"},
@@ -117,6 +128,17 @@ TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
       {"coinciding extremal points",
        lines({"8000", "0,4000", "21,1,2,16", "0,2000,2000,4000", "N", "N", "1,0", "1,1"}),
        kStarting + "\r\nDEVIATION =       -.52968948E-01", " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH"},
+      // The deviation stops growing at iteration 5; the conversion of the
+      // narrow band's series overflows 32 bits. The listing keeps the notice.
+      {"failure to converge, then coefficients out of range",
+       lines({"1", "0,0.5", "110,2,2,12", "0.01,0.021,0.021,0.1645", "N", "N", "0,1", "6,10"}),
+       kStarting +
+           "\r\nDEVIATION =        .30439232E-01"
+           "\r\nDEVIATION =        .37499980E+01"
+           "\r\nDEVIATION =       -.37499989E+01"
+           "\r\nDEVIATION =       -.37499992E+01"
+           "\r\nDEVIATION =       -.37499992E+01",
+       " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH", failureNotice("   5")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,7 +147,7 @@ TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
     EXPECT_EQ(run.out, kDialogue + c.beforeMessage + "\r\n" + c.message + kStop);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(readFile(dir.file("e.lst")), "");
+    EXPECT_EQ(readFile(dir.file("e.lst")), c.listing);
     EXPECT_FALSE(fileExists(dir.file("e.cof")));
   }
 }
@@ -139,12 +161,7 @@ TEST(EngineInProgram, FailureToConvergeIsNotedInTheListingAndTheDesignGoesOn) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("\r\n\r\nCALCULATING IMPULSE RESPONSE"), std::string::npos);
   const std::string listing = readFile(dir.file("f.lst"));
-  const std::string notice = crlf(
-      " ************ FAILURE TO CONVERGE **********\n"
-      " PROBABLE CAUSE IS MACHINE ROUNDING ERROR\n"
-      " NUMBER OF ITERATIONS =   2\n"
-      " IF THE NUMBER OF ITERATIONS EXCEEDS 3,\n"
-      " THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.\n");
+  const std::string notice = failureNotice("   2");
   EXPECT_EQ(listing.substr(0, notice.size()), notice);
   EXPECT_TRUE(fileExists(dir.file("f.cof")));
 }
