@@ -158,8 +158,11 @@ bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign)
 
 enum class Step { NextIteration, Converged };
 
-// Searches the new extremal set, then the surplus extrema below the first and
-// above the last point, and rearranges the set for the next iteration.
+// Searches the new extremal set, then a surplus extremum below the first and
+// one above the last point, and rearranges the set for the next iteration.
+// The ends: none found (converged unless a point moved), only one below (the
+// set moves up a slot and drops its last point), one above (the set drops
+// its first point, and with it a point found below).
 Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) {
   std::int32_t* ext = p.extremalIndices;
   Search s{p, n, static_cast<float>(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
