@@ -225,14 +225,21 @@ TEST(ProgramStop, NormalEndWritesNothing) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
-// Runs the probe with standard output on the given descriptor set-up.
-ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& commands, bool closedPipe) {
+enum class Output { ClosedPipe, FullDevice, File };
+
+// Runs the probe with standard output on a pipe whose reader has gone, on
+// /dev/full, or on the file "out" of the folder (then run.out is its content).
+ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& commands, Output output) {
+  const bool closedPipe = output == Output::ClosedPipe;
   std::string errPath = dir.file("stderr");
   int pipeEnds[2] = {-1, -1};
   if (closedPipe && pipe(pipeEnds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
-    int out = closedPipe ? pipeEnds[1] : open("/dev/full", O_WRONLY);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    int out = closedPipe ? pipeEnds[1]
+              : output == Output::FullDevice ? open("/dev/full", O_WRONLY)
+                                             : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
     if (closedPipe) close(pipeEnds[0]);
@@ -254,29 +261,38 @@ ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& 
   waitpid(pid, &status, 0);
   ProgramRun run;
   run.err = readFile(errPath);
+  if (output == Output::File) run.out = readFile(dir.file("out"));
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
 
 TEST(WriteFailures, ClosedPipeIsF6421OnCon) {
   ScratchDir dir;
-  ProgramRun run = runWithOutput(dir, {"put:-1: HELLO"}, true);
+  ProgramRun run = runWithOutput(dir, {"put:-1: HELLO"}, Output::ClosedPipe);
   EXPECT_EQ(run.err, expectedIoReport(6421, "WRITE", "CON"));
   EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(WriteFailures, FailedCloseAfterStopIsReported) {
   ScratchDir dir;
-  ProgramRun run = runWithOutput(dir, {"stop"}, false);
+  ProgramRun run = runWithOutput(dir, {"stop"}, Output::FullDevice);
   EXPECT_EQ(run.err, expectedIoReport(6422, "WRITE", "CON"));
   EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(WriteFailures, NothingWrittenNothingFails) {
   ScratchDir dir;
-  ProgramRun run = runWithOutput(dir, {"end"}, false);
+  ProgramRun run = runWithOutput(dir, {"end"}, Output::FullDevice);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(FileUnits, TheFileStandardOutputGoesToIsNotOpenedAgain) {
+  ScratchDir dir;
+  ProgramRun run = runWithOutput(dir, {"put:-1: HELLO", "open:2:old:out", "put:2:x"}, Output::File);
+  EXPECT_EQ(run.err, expectedIoReport(6412, "OPEN", "out"));
+  EXPECT_EQ(run.out, "HELLO\r\n");
+  EXPECT_EQ(run.exitCode, 1);
 }
 
 }  // namespace
