@@ -95,6 +95,15 @@ int openWithAccessFallbacks(const char* path, int flags) {
     } while (handle < 0 && errno == EINTR);
     if (handle >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) break;
   }
+  if (handle >= 0 && handle <= 2) {
+    // Standard input, output or error was closed: keep their numbers free,
+    // so that the console never reads or writes this file.
+    int moved = fcntl(handle, F_DUPFD_CLOEXEC, 3);
+    int error = errno;
+    close(handle);
+    handle = moved;
+    errno = error;
+  }
   return handle;
 }
 
