@@ -127,6 +127,15 @@ TEST(BlankNames, AskOnTheConsoleUntilANameIsTyped) {
   EXPECT_EQ(readFile(dir.file("t.lst")), "x\r\n");
 }
 
+TEST(BlankNames, ArgumentsKeep80CharactersAndAnswers81) {
+  ScratchDir dir;
+  ProgramRun run = probe(dir, {"open:6:new:", "open:2:new:", "put:6:six", "put:2:two", "--", std::string(90, 'a')},
+                         std::string(100, 'b') + "\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readFile(dir.file(std::string(80, 'a'))), "six\r\n");
+  EXPECT_EQ(readFile(dir.file(std::string(81, 'b'))), "two\r\n");
+}
+
 TEST(BlankNames, EndOfInputAtThePromptIsF6501) {
   ScratchDir dir;
   ProgramRun run = probe(dir, {"open:15:new:"});
