@@ -13,7 +13,7 @@ EngineOutcome designFilter(FirDesign& design) {
   // The body keeps no object that needs destroying: a fault leaves it at
   // once.
   auto body = [&design, &outcome]() {
-    outcome = setUpProblem(design.spec, design.problem, design.shape, design.hooks);
+    outcome = setUpProblem(design.request, design.problem, design.shape, design.hooks);
     if (outcome != EngineOutcome::Completed) return;
     writeFormatted(consoleUnitNumber, "(//' STARTING REMEZ ITERATIONS')");
     outcome = runExchange(design.problem, listingUnit);

@@ -21,65 +21,65 @@ float normalized(float hz, double samplingFrequency) {
   return static_cast<float>(static_cast<long double>(hz) / static_cast<long double>(samplingFrequency));
 }
 
-void readFileNames(DesignSpec& spec) {
+void readFileNames(DesignSpec& request) {
   writeFormatted(console, "(' ENTER LISTING FILENAME: ',\\)");
-  readLine(spec.listingFileName, sizeof spec.listingFileName);
-  openUnit(listingUnit, std::string_view(spec.listingFileName, sizeof spec.listingFileName), OpenStatus::New);
+  readLine(request.listingFileName, sizeof request.listingFileName);
+  openUnit(listingUnit, std::string_view(request.listingFileName, sizeof request.listingFileName), OpenStatus::New);
 
   // Only stored: the coefficient file is created after the design.
   writeFormatted(console, "(' ENTER COEFFICIENT STORAGE FILENAME: ',\\)");
-  readLine(spec.coefficientFileName, sizeof spec.coefficientFileName);
+  readLine(request.coefficientFileName, sizeof request.coefficientFileName);
 }
 
-void readPlotScale(DesignSpec& spec) {
+void readPlotScale(DesignSpec& request) {
   for (;;) {
     writeFormatted(console, "(' LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): ',\\)");
-    readLine(&spec.plotScale, 1);
-    const char c = spec.plotScale;
+    readLine(&request.plotScale, 1);
+    const char c = request.plotScale;
     if (c == 'L' || c == 'l' || c == 'D' || c == 'd') return;
   }
 }
 
-void readFrequencies(DesignSpec& spec) {
+void readFrequencies(DesignSpec& request) {
   writeFormatted(console, "(' ENTER SAMPLING FREQUENCY (HZ): ',\\)");
-  readListDirected(console, {spec.samplingFrequency});
+  readListDirected(console, {request.samplingFrequency});
 
   writeFormatted(console, "(A)", {" ENTER START AND STOP FREQUENCIES IN HZ FOR"});
   writeFormatted(console, "(A,\\)", {"   RESPONSE CALCULATION (FSTART,FSTOP): "});
-  readListDirected(console, {spec.FSTART, spec.FSTOP});
-  spec.FSTART = normalized(spec.FSTART, spec.samplingFrequency);
-  spec.FSTOP = normalized(spec.FSTOP, spec.samplingFrequency);
+  readListDirected(console, {request.FSTART, request.FSTOP});
+  request.FSTART = normalized(request.FSTART, request.samplingFrequency);
+  request.FSTOP = normalized(request.FSTOP, request.samplingFrequency);
 }
 
 void message(std::string_view text) { writeListDirected(console, {text}); }
 
 // The first failed check of the four numbers, with its message; false when
 // all four are acceptable.
-bool refuseFilterNumbers(const DesignSpec& spec) {
-  if (spec.filterLength == 0) {
+bool refuseFilterNumbers(const DesignSpec& request) {
+  if (request.filterLength == 0) {
     message(" ERROR -- FILTER LENGTH MUST BE GREATER THAN 0");
     return true;
   }
-  if (spec.filterLength < 3) {
+  if (request.filterLength < 3) {
     message(" ERROR -- FILTER LENGTH MUST BE AT LEAST 3");
     return true;
   }
-  if (spec.filterLength > maxFilterLength) {
+  if (request.filterLength > maxFilterLength) {
     message("\a");
     message("FILTER LENGTH TOO LARGE. MUST BE LESS THAN 400");
     return true;
   }
-  if (spec.bandCount <= 0) {
+  if (request.bandCount <= 0) {
     message(" ERROR -- NUMBER OF BANDS MUST BE GREATER THAN 0");
     message(" ");
     return true;
   }
-  if (spec.bandCount > maxBands) {
+  if (request.bandCount > maxBands) {
     message(" ERROR -- NUMBER OF BANDS MUST NOT EXCEED 10");
     message(" ");
     return true;
   }
-  if (spec.filterType < 1 || spec.filterType > 3) {
+  if (request.filterType < 1 || request.filterType > 3) {
     message(" ERROR -- TYPE MUST BE 1, 2, OR 3");
     message(" ");
     return true;
@@ -87,79 +87,79 @@ bool refuseFilterNumbers(const DesignSpec& spec) {
   return false;
 }
 
-void readFilterNumbers(DesignSpec& spec) {
+void readFilterNumbers(DesignSpec& request) {
   writeFormatted(console,
                  "(/' FILTER TYPES AVAILABLE:'/'   1 MULTIPLE PASSBAND/STOPBAND FILTER'/"
                  "'   2 DIFFERENTIATOR'/'   3 HILBERT TRANSFORM'/)");
   do {
     writeFormatted(console, "(' ENTER: FILTER LENGTH, TYPE, NO. OF BANDS, GRID DENSITY:',\\)");
-    readListDirected(console, {spec.filterLength, spec.filterType, spec.bandCount, spec.gridDensity});
-  } while (refuseFilterNumbers(spec));
-  if (spec.gridDensity <= 0) spec.gridDensity = defaultGridDensity;
+    readListDirected(console, {request.filterLength, request.filterType, request.bandCount, request.gridDensity});
+  } while (refuseFilterNumbers(request));
+  if (request.gridDensity <= 0) request.gridDensity = defaultGridDensity;
 }
 
 // Reads all edges and normalizes them in order; the first edge outside 0 to
 // 0.5 is reported and all edges are asked for again.
-void readBandEdges(DesignSpec& spec) {
-  const int edgeCount = 2 * spec.bandCount;
+void readBandEdges(DesignSpec& request) {
+  const int edgeCount = 2 * request.bandCount;
   for (;;) {
     writeFormatted(console, "(' ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)')");
-    readListDirected(console, {ReadTarget::array(&spec.EDGE[1], edgeCount)});
+    readListDirected(console, {ReadTarget::array(&request.EDGE[1], edgeCount)});
     int bad = 0;
     for (int j = 1; j <= edgeCount; ++j) {
-      spec.EDGE[j] = static_cast<double>(static_cast<long double>(spec.EDGE[j]) /
-                                         static_cast<long double>(spec.samplingFrequency));
-      if (spec.EDGE[j] < 0.0 || spec.EDGE[j] > 0.5) {
+      request.EDGE[j] = static_cast<double>(static_cast<long double>(request.EDGE[j]) /
+                                         static_cast<long double>(request.samplingFrequency));
+      if (request.EDGE[j] < 0.0 || request.EDGE[j] > 0.5) {
         bad = j;
         break;
       }
     }
     if (bad == 0) break;
-    writeFormatted(console, "(' EDGE(',I4,')=',F10.5,'  OUT OF BOUNDS')", {bad, spec.EDGE[bad]});
+    writeFormatted(console, "(' EDGE(',I4,')=',F10.5,'  OUT OF BOUNDS')", {bad, request.EDGE[bad]});
   }
-  spec.totalBandWidth = 0.0;
+  request.totalBandWidth = 0.0;
   for (int j = 1; j <= edgeCount - 1; j += 2) {
-    spec.totalBandWidth = static_cast<double>(
-        (static_cast<long double>(spec.EDGE[j + 1]) - spec.EDGE[j]) + spec.totalBandWidth);
+    request.totalBandWidth = static_cast<double>(
+        (static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
   }
 }
 
-void readBandValues(DesignSpec& spec) {
+void readBandValues(DesignSpec& request) {
   writeFormatted(console, "(' SPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? ',\\)");
-  readLine(&spec.userAmplitude, 1);
+  readLine(&request.userAmplitude, 1);
   writeFormatted(console, "(' SPECIAL USER DEFINED WEIGHTING FUNCTION(Y/N)? ',\\)");
-  readLine(&spec.userWeighting, 1);
+  readLine(&request.userWeighting, 1);
 
-  if (!isYes(spec.userAmplitude)) {
+  if (!isYes(request.userAmplitude)) {
     writeFormatted(console,
                    "(/' ENTER (SEPARATED BY COMMAS):'/"
                    "'   1. VALUE FOR EACH BAND FOR MULTIPLE PASS/STOP BAND FILTERS'/"
                    "'   2. SLOPES FOR DIFFERENTIATOR (GAIN = Ki*f -> SLOPE = Ki'/"
                    "'       WHERE Ki = SLOPE OF i th BAND, f IN HERTZ)'/"
                    "'   3. MAGNITUDE OF DESIRED VALUE FOR HILBERT TRANSFORM')");
-    readListDirected(console, {ReadTarget::array(&spec.desiredValues[1], spec.bandCount)});
+    readListDirected(console, {ReadTarget::array(&request.desiredValues[1], request.bandCount)});
     // A Hilbert transformer holds its entered magnitudes negated.
-    if (spec.filterType == 3) {
-      for (int b = 1; b <= spec.bandCount; ++b) spec.desiredValues[b] = -spec.desiredValues[b];
+    if (request.filterType == 3) {
+      for (int b = 1; b <= request.bandCount; ++b) request.desiredValues[b] = -request.desiredValues[b];
     }
   }
-  if (!isYes(spec.userWeighting)) {
+  if (!isYes(request.userWeighting)) {
     writeFormatted(console,
                    "(' ENTER WEIGHT FOR EACH BAND. (FOR A DIFFERENTIATOR'/"
                    "'  THE WEIGHT FUNCTION GENERATED BY THE PROGRAM FOR THE i th'/"
                    "'  BAND IS WT(i)/f WHERE WT(i) IS THE ENTERED BAND WEIGHT AND'/"
                    "'  f IS IN HERTZ.)')");
-    readListDirected(console, {ReadTarget::array(&spec.WT[1], spec.bandCount)});
+    readListDirected(console, {ReadTarget::array(&request.WT[1], request.bandCount)});
   }
 }
 
 }  // namespace
 
-void readDesignSpec(DesignSpec& spec) {
-  readFileNames(spec);
-  readPlotScale(spec);
-  readFrequencies(spec);
-  readFilterNumbers(spec);
-  readBandEdges(spec);
-  readBandValues(spec);
+void readDesignSpec(DesignSpec& request) {
+  readFileNames(request);
+  readPlotScale(request);
+  readFrequencies(request);
+  readFilterNumbers(request);
+  readBandEdges(request);
+  readBandValues(request);
 }

@@ -3,4 +3,4 @@
 
 // The question-and-answer dialogue that fills DesignSpec. The listing file
 // is created on unit 6 at the first answer; bad answers are asked again.
-void readDesignSpec(DesignSpec& spec);
+void readDesignSpec(DesignSpec& request);

@@ -11,7 +11,7 @@ inline constexpr std::int32_t coefficientUnit = 2;
 inline constexpr std::int32_t responseUnit = 15;
 
 struct FirDesign {
-  DesignSpec spec;
+  DesignSpec request;
   GridProblem problem;
   ProblemShape shape;
   HookState hooks;

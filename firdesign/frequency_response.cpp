@@ -12,9 +12,9 @@ constexpr float magnitudeFloor = 1.0E-15f;
 // Number of points from FSTART to FSTOP. The extended quotient is compared
 // with the capacity and with zero before it is converted, so a range of any
 // width gives a count the arrays can hold.
-int countResponsePoints(const DesignSpec& spec, float responseStep, bool& cut) {
+int countResponsePoints(const DesignSpec& request, float responseStep, bool& cut) {
   const long double quotient =
-      (static_cast<long double>(spec.FSTOP) - spec.FSTART) / responseStep + 1.0L;
+      (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
   cut = false;
   if (quotient > static_cast<long double>(maxResponsePoints)) {
     cut = true;
@@ -29,7 +29,7 @@ int countResponsePoints(const DesignSpec& spec, float responseStep, bool& cut) {
 // every term.
 float responseMagnitude(const FirDesign& design, float f) {
   const GridProblem& problem = design.problem;
-  const int N = design.spec.filterLength;
+  const int N = design.request.filterLength;
   const int n = problem.cosineCount;
   float cosineSum = 0.0f;
   float sineSum = 0.0f;
@@ -61,29 +61,29 @@ float responseMagnitude(const FirDesign& design, float f) {
 }  // namespace
 
 void evaluateFrequencyResponse(FirDesign& design) {
-  const DesignSpec& spec = design.spec;
-  const bool linearScale = spec.plotScale == 'L' || spec.plotScale == 'l';
+  const DesignSpec& request = design.request;
+  const bool linearScale = request.plotScale == 'L' || request.plotScale == 'l';
 
   writeFormatted(consoleUnitNumber, "(/' CALCULATING FREQUENCY RESPONSE ')");
   writeFormatted(listingUnit, "(/15X,'*********FREQUENCY RESPONSE*********'/)");
   writeFormatted(listingUnit, "(/15X,' F   ',14X,'ABSOLUTE',15X,'    DB')");
 
-  const int basePoints = std::max(201, 10 * spec.filterLength + 1);
+  const int basePoints = std::max(201, 10 * request.filterLength + 1);
   design.responseStep = static_cast<float>(0.5L / (basePoints - 1.0L));
   bool cut = false;
-  design.responsePointCount = countResponsePoints(spec, design.responseStep, cut);
+  design.responsePointCount = countResponsePoints(request, design.responseStep, cut);
   if (cut) writeListDirected(consoleUnitNumber, {" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"});
 
   float* frequencies = design.responseFrequencies;
   float* values = design.responseValues;
   for (int K = 1; K <= design.responsePointCount; ++K) {
-    frequencies[K] = static_cast<float>(static_cast<long double>(K - 1) * design.responseStep + spec.FSTART);
+    frequencies[K] = static_cast<float>(static_cast<long double>(K - 1) * design.responseStep + request.FSTART);
     const float absoluteResponse = responseMagnitude(design, frequencies[K]);
     values[K] = absoluteResponse;
     // The dB values never fall below 20 log10(1.0E-15), about -300 dB.
     if (!(absoluteResponse > magnitudeFloor)) values[K] = magnitudeFloor;
     values[K] = static_cast<float>(20.0f * log10l(values[K]));
-    frequencies[K] = static_cast<float>(spec.samplingFrequency * static_cast<long double>(frequencies[K]));
+    frequencies[K] = static_cast<float>(request.samplingFrequency * static_cast<long double>(frequencies[K]));
     if (K % 2 == 0) {
       writeFormatted(listingUnit, "(F20.3,8X,F15.9,8X,F15.9)", {frequencies[K], absoluteResponse, values[K]});
     }

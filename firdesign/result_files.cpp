@@ -7,11 +7,11 @@
 #include "io/units.h"
 
 void writeCoefficientFile(FirDesign& design) {
-  DesignSpec& spec = design.spec;
+  DesignSpec& request = design.request;
   const bool antisymmetric = design.shape.antisymmetric == 1;
-  openUnit(coefficientUnit, std::string_view(spec.coefficientFileName, sizeof spec.coefficientFileName),
+  openUnit(coefficientUnit, std::string_view(request.coefficientFileName, sizeof request.coefficientFileName),
            OpenStatus::New);
-  writeFormatted(coefficientUnit, "(' ',I3)", {spec.filterLength});
+  writeFormatted(coefficientUnit, "(' ',I3)", {request.filterLength});
 
   int count = design.problem.cosineCount;
   {
@@ -36,17 +36,17 @@ void writeCoefficientFile(FirDesign& design) {
 }
 
 void writeResponseFile(FirDesign& design) {
-  DesignSpec& spec = design.spec;
+  DesignSpec& request = design.request;
   constexpr int console = consoleUnitNumber;
   char answer = ' ';
   writeFormatted(console, "(/A,\\)", {" CREATE (FREQ,RESPONSE) FILE (Y OR N)? "});
   readFormatted(console, "(A)", &answer, 1);
   if (answer != 'Y' && answer != 'y') stopProgram();
 
-  const std::string_view name(spec.coefficientFileName, sizeof spec.coefficientFileName);
+  const std::string_view name(request.coefficientFileName, sizeof request.coefficientFileName);
   for (;;) {
     writeFormatted(console, "(A,\\)", {" ENTER FILENAME: "});
-    readFormatted(console, "(A)", spec.coefficientFileName, sizeof spec.coefficientFileName);
+    readFormatted(console, "(A)", request.coefficientFileName, sizeof request.coefficientFileName);
     const bool fileExists = inquireExists(name);
     if (!fileExists) break;
     writeListDirected(console, {"\a"});

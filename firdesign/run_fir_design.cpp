@@ -20,9 +20,9 @@ void runFirDesign() {
   design.pi = static_cast<double>(4.0L * atanl(1.0L));
   design.problem.twoPi = static_cast<double>(2.0L * design.pi);
   design.hooks = HookState{};
-  design.spec.filterType = 0;
+  design.request.filterType = 0;
 
-  readDesignSpec(design.spec);
+  readDesignSpec(design.request);
   computeDesign(design);
   writeDesignListing(design);
   evaluateFrequencyResponse(design);
@@ -30,7 +30,7 @@ void runFirDesign() {
   writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
   float largestValue = 0.0f;
   plotResponse(design.responseFrequencies, design.responseValues, design.responsePointCount, listingUnit,
-               largestValue, design.spec.plotScale);
+               largestValue, design.request.plotScale);
 
   writeCoefficientFile(design);
   writeResponseFile(design);

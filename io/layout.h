@@ -1,5 +1,5 @@
 #pragma once
-// Parser of record layouts in edit-descriptor notation (Part 1.1) into a
+// Parser of record layouts in edit-descriptor notation into a
 // flat list of items that the formatter executes. Nothing is allocated but
 // the literal buffer, which the caller keeps and reuses.
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The line filling of list-directed output (Part 1.1): one leading blank,
+// The line filling of list-directed output: one leading blank,
 // 79 columns after it, fields of fixed widths with separator blanks, long
 // character values split across lines. Used by writeListDirected and the
 // list-directed WriteStatement; records go out through passRecord.

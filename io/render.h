@@ -1,5 +1,5 @@
 #pragma once
-// Rendering of single values for the record formatter (Part 1.1): Iw, Fw.d,
+// Rendering of single values for the record formatter: Iw, Fw.d,
 // Ew.d, A and Aw, and the list-directed forms. Each append function adds the
 // field to the end of `out`; nothing is allocated once `out` has room.
 //

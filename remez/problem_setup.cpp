@@ -15,25 +15,25 @@ bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
 
 // The desired value and the weight at one point, from the built-in functions
 // or the hooks the dialogue selected; the desired value is asked for first.
-void evaluatePoint(DesignSpec& spec, GridProblem& problem, HookState& hooks, std::int32_t j,
+void evaluatePoint(DesignSpec& request, GridProblem& problem, HookState& hooks, std::int32_t j,
                    float pointFrequency, std::int32_t band) {
   float frequency = pointFrequency;
   std::int32_t bandNumber = band;
-  double samplingFrequency = spec.samplingFrequency;
+  double samplingFrequency = request.samplingFrequency;
   float desired;
-  if (isYes(spec.userAmplitude)) {
-    desired = userAmplitudeHook(frequency, spec.desiredValues, spec.WT, bandNumber, samplingFrequency,
+  if (isYes(request.userAmplitude)) {
+    desired = userAmplitudeHook(frequency, request.desiredValues, request.WT, bandNumber, samplingFrequency,
                                 hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
   } else {
-    desired = desiredResponse(frequency, spec.desiredValues, spec.WT, bandNumber, spec.filterType,
+    desired = desiredResponse(frequency, request.desiredValues, request.WT, bandNumber, request.filterType,
                               samplingFrequency);
   }
   float weight;
-  if (isYes(spec.userWeighting)) {
-    weight = userWeightHook(frequency, spec.desiredValues, spec.WT, bandNumber, samplingFrequency,
+  if (isYes(request.userWeighting)) {
+    weight = userWeightHook(frequency, request.desiredValues, request.WT, bandNumber, samplingFrequency,
                             hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
   } else {
-    weight = weightFunction(frequency, spec.desiredValues, spec.WT, bandNumber, spec.filterType,
+    weight = weightFunction(frequency, request.desiredValues, request.WT, bandNumber, request.filterType,
                             samplingFrequency);
   }
   problem.gridDesired[j] = desired;
@@ -53,19 +53,19 @@ double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
   return static_cast<double>(product);
 }
 
-EngineOutcome buildBandGrid(DesignSpec& spec, GridProblem& problem, const ProblemShape& shape,
+EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const ProblemShape& shape,
                             HookState& hooks) {
   std::int32_t j = 1;
   std::int32_t e = 1;
   std::int32_t band = 1;
   for (;;) {
-    const float upperEdge = static_cast<float>(spec.EDGE[e + 1]);
+    const float upperEdge = static_cast<float>(request.EDGE[e + 1]);
     // Each next point is the previous one rounded to 32 bits plus the
     // spacing; a spacing below half a 32-bit step never advances and runs
     // into the capacity.
     for (;;) {
       const float pointFrequency = static_cast<float>(problem.grid[j]);
-      evaluatePoint(spec, problem, hooks, j, pointFrequency, band);
+      evaluatePoint(request, problem, hooks, j, pointFrequency, band);
       ++j;
       if (j > gridCapacity) return EngineOutcome::GridSpacingBelowPrecision;
       problem.grid[j] = static_cast<double>(static_cast<long double>(pointFrequency) + shape.gridSpacing);
@@ -73,14 +73,14 @@ EngineOutcome buildBandGrid(DesignSpec& spec, GridProblem& problem, const Proble
     }
     // The band's last point moves onto its upper edge.
     problem.grid[j - 1] = upperEdge;
-    evaluatePoint(spec, problem, hooks, j - 1, upperEdge, band);
+    evaluatePoint(request, problem, hooks, j - 1, upperEdge, band);
     ++band;
     e += 2;
-    if (band > spec.bandCount) {
+    if (band > request.bandCount) {
       problem.gridCount = j - 1;  // grid(j) keeps the last probe; nothing reads it
       return EngineOutcome::Completed;
     }
-    problem.grid[j] = spec.EDGE[e];
+    problem.grid[j] = request.EDGE[e];
   }
 }
 
@@ -117,26 +117,26 @@ void makeInitialGuess(GridProblem& problem) {
   problem.extremalIndices[count + 1] = problem.gridCount;
 }
 
-EngineOutcome setUpProblem(DesignSpec& spec, GridProblem& problem, ProblemShape& shape, HookState& hooks) {
-  shape.antisymmetric = spec.filterType == 1 ? 0 : 1;
-  shape.oddLength = spec.filterLength % 2;
-  problem.cosineCount = spec.filterLength / 2;
+EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemShape& shape, HookState& hooks) {
+  shape.antisymmetric = request.filterType == 1 ? 0 : 1;
+  shape.oddLength = request.filterLength % 2;
+  problem.cosineCount = request.filterLength / 2;
   if (shape.oddLength == 1 && shape.antisymmetric == 0) ++problem.cosineCount;
-  problem.grid[1] = spec.EDGE[1];
+  problem.grid[1] = request.EDGE[1];
 
-  const double divisor = checkGridCapacity(spec.gridDensity, problem.cosineCount);
+  const double divisor = checkGridCapacity(request.gridDensity, problem.cosineCount);
   // Without band width the construction would never reach an upper edge.
-  if (spec.totalBandWidth <= 0.0 || spec.bandCount < 1) return EngineOutcome::TooFewGridPoints;
+  if (request.totalBandWidth <= 0.0 || request.bandCount < 1) return EngineOutcome::TooFewGridPoints;
   // No cosine function (one tap of an antisymmetric filter) leaves nothing
   // to divide the band width by; lengths beyond 400 would pass the arrays.
   if (problem.cosineCount < 1 || problem.cosineCount > maxCosineCount || !(divisor > 0.0) ||
-      spec.bandCount > maxBands) {
+      request.bandCount > maxBands) {
     return EngineOutcome::BrokeDownInRounding;
   }
-  shape.gridSpacing = static_cast<double>(static_cast<long double>(spec.totalBandWidth) / divisor);
-  if (shape.antisymmetric == 1 && spec.EDGE[1] < shape.gridSpacing) problem.grid[1] = shape.gridSpacing;
+  shape.gridSpacing = static_cast<double>(static_cast<long double>(request.totalBandWidth) / divisor);
+  if (shape.antisymmetric == 1 && request.EDGE[1] < shape.gridSpacing) problem.grid[1] = shape.gridSpacing;
 
-  EngineOutcome outcome = buildBandGrid(spec, problem, shape, hooks);
+  EngineOutcome outcome = buildBandGrid(request, problem, shape, hooks);
   if (outcome != EngineOutcome::Completed) return outcome;
 
   // Even-length symmetric and odd-length antisymmetric filters are zero at

@@ -13,7 +13,7 @@
 // Runs every step below in order. The capacity check and a selected user hook
 // stop the program; a request the grid cannot represent returns its outcome.
 // problem.twoPi must be set.
-EngineOutcome setUpProblem(DesignSpec& spec, GridProblem& problem, ProblemShape& shape, HookState& hooks);
+EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemShape& shape, HookState& hooks);
 
 // gridDensity x cosineCount as a real, the divisor of the grid spacing. Above
 // maxGridProduct: the two console lines and the plain stop.
@@ -22,7 +22,7 @@ double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount);
 // The points of every band from problem.grid(1) on, with the desired value
 // and weight at each; sets gridCount. Fails when the construction passes the
 // arrays' capacity (a spacing below the 32-bit precision of the band).
-EngineOutcome buildBandGrid(DesignSpec& spec, GridProblem& problem, const ProblemShape& shape,
+EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const ProblemShape& shape,
                             HookState& hooks);
 
 // Divides the desired values by the symmetry factor and multiplies the

@@ -17,22 +17,22 @@ void prepare(FirDesign& design) {
   design = FirDesign{};
   design.pi = static_cast<double>(4.0L * atanl(1.0L));
   design.problem.twoPi = static_cast<double>(2.0L * design.pi);
-  DesignSpec& spec = design.spec;
-  spec.plotScale = 'L';
-  spec.samplingFrequency = 8000.0;
-  spec.filterLength = 400;
-  spec.filterType = 1;
-  spec.bandCount = 2;
-  spec.gridDensity = 8;
+  DesignSpec& request = design.request;
+  request.plotScale = 'L';
+  request.samplingFrequency = 8000.0;
+  request.filterLength = 400;
+  request.filterType = 1;
+  request.bandCount = 2;
+  request.gridDensity = 8;
   const double edges[] = {0.0, 1000.0, 1100.0, 4000.0};
-  for (int j = 1; j <= 4; ++j) spec.EDGE[j] = edges[j - 1] / spec.samplingFrequency;
-  spec.totalBandWidth = (spec.EDGE[2] - spec.EDGE[1]) + (spec.EDGE[4] - spec.EDGE[3]);
-  spec.userAmplitude = 'N';
-  spec.userWeighting = 'N';
-  spec.desiredValues[1] = 1.0f;
-  spec.desiredValues[2] = 0.0f;
-  spec.WT[1] = 1.0f;
-  spec.WT[2] = 10.0f;
+  for (int j = 1; j <= 4; ++j) request.EDGE[j] = edges[j - 1] / request.samplingFrequency;
+  request.totalBandWidth = (request.EDGE[2] - request.EDGE[1]) + (request.EDGE[4] - request.EDGE[3]);
+  request.userAmplitude = 'N';
+  request.userWeighting = 'N';
+  request.desiredValues[1] = 1.0f;
+  request.desiredValues[2] = 0.0f;
+  request.WT[1] = 1.0f;
+  request.WT[2] = 10.0f;
 }
 
 void BM_Length400Density8(benchmark::State& state) {

@@ -28,29 +28,29 @@ struct Band {
 // the dialogue does; Hilbert magnitudes held negated.
 inline DesignSpec makeSpec(int length, int type, int density, std::initializer_list<Band> bands,
                            double samplingFrequency = 1.0) {
-  DesignSpec spec{};
-  spec.plotScale = 'L';
-  spec.samplingFrequency = samplingFrequency;
-  spec.filterLength = length;
-  spec.filterType = type;
-  spec.gridDensity = density;
-  spec.userAmplitude = 'N';
-  spec.userWeighting = 'N';
+  DesignSpec request{};
+  request.plotScale = 'L';
+  request.samplingFrequency = samplingFrequency;
+  request.filterLength = length;
+  request.filterType = type;
+  request.gridDensity = density;
+  request.userAmplitude = 'N';
+  request.userWeighting = 'N';
   int b = 0;
   for (const Band& band : bands) {
     ++b;
-    spec.EDGE[2 * b - 1] = static_cast<double>(static_cast<long double>(band.lower) / samplingFrequency);
-    spec.EDGE[2 * b] = static_cast<double>(static_cast<long double>(band.upper) / samplingFrequency);
-    spec.desiredValues[b] = type == 3 ? -band.value : band.value;
-    spec.WT[b] = band.weight;
+    request.EDGE[2 * b - 1] = static_cast<double>(static_cast<long double>(band.lower) / samplingFrequency);
+    request.EDGE[2 * b] = static_cast<double>(static_cast<long double>(band.upper) / samplingFrequency);
+    request.desiredValues[b] = type == 3 ? -band.value : band.value;
+    request.WT[b] = band.weight;
   }
-  spec.bandCount = b;
-  spec.totalBandWidth = 0.0;
+  request.bandCount = b;
+  request.totalBandWidth = 0.0;
   for (int j = 1; j <= 2 * b - 1; j += 2) {
-    spec.totalBandWidth = static_cast<double>(
-        (static_cast<long double>(spec.EDGE[j + 1]) - spec.EDGE[j]) + spec.totalBandWidth);
+    request.totalBandWidth = static_cast<double>(
+        (static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
   }
-  return spec;
+  return request;
 }
 
 inline void setPi(GridProblem& problem, double& pi) {

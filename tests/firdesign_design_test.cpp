@@ -18,24 +18,24 @@ namespace {
 
 struct Design {
   std::vector<Band> bands;
-  DesignSpec spec;
+  DesignSpec request;
   std::unique_ptr<FirDesign> design = std::make_unique<FirDesign>();
   EngineOutcome outcome = EngineOutcome::Completed;
   std::string console;
 
   Design(int length, int type, int density, std::initializer_list<Band> b) : bands(b) {
-    spec = makeSpec(length, type, density, b);
-    design->spec = spec;
+    request = makeSpec(length, type, density, b);
+    design->request = request;
     setPi(design->problem, design->pi);
     runQuietly([this] { outcome = designFilter(*design); }, &console);
   }
 
   const GridProblem& problem() const { return design->problem; }
-  bool antisymmetric() const { return spec.filterType != 1; }
+  bool antisymmetric() const { return request.filterType != 1; }
 
   // All taps, the second half by mirror.
   std::vector<double> taps() const {
-    const int length = spec.filterLength;
+    const int length = request.filterLength;
     std::vector<double> h(length + 1);
     for (int k = 1; k <= halfCount(design->problem, design->shape); ++k) {
       h[k] = design->H[k];
@@ -48,9 +48,9 @@ struct Design {
   // of (length - 1) / 2 samples removed.
   double amplitude(double f) const {
     const std::vector<double> h = taps();
-    const double centre = (spec.filterLength + 1) / 2.0;
+    const double centre = (request.filterLength + 1) / 2.0;
     long double sum = 0.0L;
-    for (int k = 1; k <= spec.filterLength; ++k) {
+    for (int k = 1; k <= request.filterLength; ++k) {
       const long double t = 2 * M_PI * f * (centre - k);
       sum += h[k] * (antisymmetric() ? sinl(t) : cosl(t));
     }
@@ -62,13 +62,13 @@ struct Design {
   // 1.0E-5), the negated magnitude for a Hilbert transformer.
   double weightedError(double f) const {
     int band = 1;
-    while (band < static_cast<int>(bands.size()) && f > spec.EDGE[2 * band] + 1e-6) ++band;
+    while (band < static_cast<int>(bands.size()) && f > request.EDGE[2 * band] + 1e-6) ++band;
     const Band& b = bands[band - 1];
     double desired = b.value, weight = b.weight;
-    if (spec.filterType == 2) {
+    if (request.filterType == 2) {
       desired = b.value * f;
       weight = b.weight / std::max(f, 1.0E-5);
-    } else if (spec.filterType == 3) {
+    } else if (request.filterType == 3) {
       desired = -b.value;
     }
     return weight * (amplitude(f) - desired);

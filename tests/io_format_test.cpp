@@ -1,4 +1,4 @@
-// The record formatter (Part 1.1): layouts in edit-descriptor notation, the
+// The record formatter: layouts in edit-descriptor notation, the
 // records each statement hands to its unit (text and no-advance flag), the
 // value list handed over in steps, and list-directed line filling.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Rendering of single values (Part 1.1): Iw, Fw.d, Ew.d, A/Aw and the
+// Rendering of single values: Iw, Fw.d, Ew.d, A/Aw and the
 // list-directed forms, with the 16-digit half-up decimal form under them.
 #include <gtest/gtest.h>
 

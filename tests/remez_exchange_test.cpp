@@ -15,13 +15,13 @@
 
 namespace {
 
-std::unique_ptr<GridProblem> prepared(DesignSpec spec) {
+std::unique_ptr<GridProblem> prepared(DesignSpec request) {
   auto p = std::make_unique<GridProblem>();
   double pi = 0.0;
   setPi(*p, pi);
   ProblemShape shape{};
   HookState hooks{};
-  EXPECT_EQ(setUpProblem(spec, *p, shape, hooks), EngineOutcome::Completed);
+  EXPECT_EQ(setUpProblem(request, *p, shape, hooks), EngineOutcome::Completed);
   return p;
 }
 

@@ -11,16 +11,16 @@
 namespace {
 
 struct PreparedGrid {
-  DesignSpec spec;
+  DesignSpec request;
   std::unique_ptr<GridProblem> problem = std::make_unique<GridProblem>();
   ProblemShape shape{};
   HookState hooks{};
   EngineOutcome outcome = EngineOutcome::Completed;
 
-  explicit PreparedGrid(const DesignSpec& s) : spec(s) {
+  explicit PreparedGrid(const DesignSpec& s) : request(s) {
     double pi = 0.0;
     setPi(*problem, pi);
-    outcome = setUpProblem(spec, *problem, shape, hooks);
+    outcome = setUpProblem(request, *problem, shape, hooks);
   }
   const double* grid() const { return problem->grid; }
   int gridCount() const { return problem->gridCount; }
@@ -173,7 +173,7 @@ TEST(GridCapacity, ProductAbove3300WritesTwoLinesAndStops) {
 TEST(GridSetUp, RefusedSetUpsNameTheirOutcome) {
   struct Case {
     const char* what;
-    DesignSpec spec;
+    DesignSpec request;
     EngineOutcome outcome;
   } cases[] = {
       {"bands of no width", makeSpec(21, 1, 16, {{0.1, 0.1, 1, 1}, {0.3, 0.3, 0, 1}}),
@@ -193,15 +193,15 @@ TEST(GridSetUp, RefusedSetUpsNameTheirOutcome) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PreparedGrid s(c.spec);
+    PreparedGrid s(c.request);
     EXPECT_EQ(s.outcome, c.outcome);
   }
 }
 
 TEST(GridSetUp, BandWidthIsCheckedBeforeAnyUserHook) {
-  DesignSpec spec = makeSpec(21, 1, 16, {{0.1, 0.1, 1, 1}});
-  spec.userAmplitude = 'y';
-  PreparedGrid s(spec);  // the hook would stop this process
+  DesignSpec request = makeSpec(21, 1, 16, {{0.1, 0.1, 1, 1}});
+  request.userAmplitude = 'y';
+  PreparedGrid s(request);  // the hook would stop this process
   EXPECT_EQ(s.outcome, EngineOutcome::TooFewGridPoints);
 }
 

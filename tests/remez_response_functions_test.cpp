@@ -42,10 +42,10 @@ TEST(ResponseFunctions, DesiredAndWeightPerType) {
 }
 
 TEST(ResponseFunctions, HilbertWithUnitMagnitudeGivesMinusOneEverywhere) {
-  DesignSpec spec = makeSpec(31, 3, 16, {{0.05, 0.45, 1, 1}});
+  DesignSpec request = makeSpec(31, 3, 16, {{0.05, 0.45, 1, 1}});
   for (float f : {0.05f, 0.25f, 0.45f}) {
-    EXPECT_EQ(desiredResponse(f, spec.desiredValues, spec.WT, 1, 3, 1.0), -1.0f);
-    EXPECT_EQ(weightFunction(f, spec.desiredValues, spec.WT, 1, 3, 1.0), -1.0f);
+    EXPECT_EQ(desiredResponse(f, request.desiredValues, request.WT, 1, 3, 1.0), -1.0f);
+    EXPECT_EQ(weightFunction(f, request.desiredValues, request.WT, 1, 3, 1.0), -1.0f);
   }
 }
 
