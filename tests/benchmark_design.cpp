@@ -1,6 +1,7 @@
-// Time of one whole design at the largest length: 400 taps at grid density 8
-// (the set-up, every exchange iteration, the coefficient recovery and the
-// impulse response). The engine's console records go to /dev/null.
+// Time of one design at the largest length, 400 taps at grid density 8: the
+// engine alone (the set-up, every exchange iteration, the coefficient
+// recovery and the impulse response, its console records sent to
+// /dev/null), and the whole program run with all its outputs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "firdesign/design_filter.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -60,6 +62,23 @@ void BM_Length400Density8(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Length400Density8)->Unit(benchmark::kMillisecond);
+
+// The whole program as a user runs it: the dialogue, the design, the
+// listing with its response table and plot over 0 to half the sampling
+// frequency (4001 points), the coefficient file and the response file.
+void BM_WholeRunLength400(benchmark::State& state) {
+  const std::string answers =
+      "p.lst\np.cof\nD\n8000\n0,4000\n400,1,2,8\n0,1000,1100,4000\nN\nN\n1,0\n1,10\nY\np.rsp\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    ScratchDir dir;
+    state.ResumeTiming();
+    const ProgramRun run = runProgram("firdesign", dir.path(), answers);
+    if (run.exitCode != 0) state.SkipWithError("the run did not end normally");
+  }
+}
+
+BENCHMARK(BM_WholeRunLength400)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
