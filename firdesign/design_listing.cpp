@@ -39,10 +39,12 @@ void writeImpulseResponse(const FirDesign& design) {
   }
 }
 
-// One row of the band table: the values of bands b0..b1.
-void writeBandRow(const char* layout, const float* values, int b0, int b1) {
+// One row of the band table: values[first], values[first + stride], ... for
+// the bands b0..b1.
+template <class Real>
+void writeBandRow(const char* layout, const Real* values, int b0, int b1, int first = 0, int stride = 1) {
   WriteStatement row(listingUnit, layout);
-  for (int b = b0; b <= b1; ++b) row.add(values[b]);
+  for (int b = b0; b <= b1; ++b) row.add(values[first + stride * b]);
   row.finish();
 }
 
@@ -59,16 +61,8 @@ void writeBandGroup(const FirDesign& design, int b0, int b1) {
     }
     heading.finish();
   }
-  {
-    WriteStatement lower(listingUnit, "(2X,'LOWER BAND EDGE',5F14.7)");
-    for (int b = b0; b <= b1; ++b) lower.add(request.EDGE[2 * b - 1]);
-    lower.finish();
-  }
-  {
-    WriteStatement upper(listingUnit, "(2X,'UPPER BAND EDGE',5F14.7)");
-    for (int b = b0; b <= b1; ++b) upper.add(request.EDGE[2 * b]);
-    upper.finish();
-  }
+  writeBandRow("(2X,'LOWER BAND EDGE',5F14.7)", request.EDGE, b0, b1, -1, 2);
+  writeBandRow("(2X,'UPPER BAND EDGE',5F14.7)", request.EDGE, b0, b1, 0, 2);
   if (request.userAmplitude != 'Y' && request.userAmplitude != 'y') {
     writeBandRow(request.filterType == 2 ? "(2X,'DESIRED SLOPE',2X,5F14.7)" : "(2X,'DESIRED VALUE',2X,5F14.7)",
                  request.desiredValues, b0, b1);
