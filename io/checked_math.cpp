@@ -18,6 +18,14 @@ namespace {
 
 bool finite(long double x) { return std::isfinite(x); }
 
+// The library call with the exceptions held; the result is formed before the
+// caller's environment is restored.
+template <class Call>
+long double held(Call call) {
+  FloatingPointHold hold;
+  return call();
+}
+
 long double checkOverflow(long double result, bool finiteArguments, const char* functionName) {
   if (finiteArguments && std::isinf(result)) mathFailure(MathErrorKind::Overflow, functionName);
   return result;
@@ -27,73 +35,39 @@ long double checkOverflow(long double result, bool finiteArguments, const char* 
 
 long double checkedSin(long double x) {
   if (!finite(x)) mathFailure(MathErrorKind::Domain, "sin");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = sinl(x);
-  }
-  return r;
+  return held([&] { return sinl(x); });
 }
 
 long double checkedCos(long double x) {
   if (!finite(x)) mathFailure(MathErrorKind::Domain, "cos");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = cosl(x);
-  }
-  return r;
+  return held([&] { return cosl(x); });
 }
 
 long double checkedAtan(long double x) {
   if (std::isnan(x)) mathFailure(MathErrorKind::Domain, "atan");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = atanl(x);
-  }
-  return r;
+  return held([&] { return atanl(x); });
 }
 
 long double checkedAtan2(long double y, long double x) {
   if (std::isnan(x) || std::isnan(y) || (y == 0 && x == 0)) mathFailure(MathErrorKind::Domain, "atan2");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = atan2l(y, x);
-  }
-  return r;
+  return held([&] { return atan2l(y, x); });
 }
 
 long double checkedSqrt(long double x) {
   if (std::isnan(x) || x < 0) mathFailure(MathErrorKind::Domain, "sqrt");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = sqrtl(x);
-  }
-  return r;
+  return held([&] { return sqrtl(x); });
 }
 
 long double checkedLog10(long double x) {
   if (std::isnan(x) || x < 0) mathFailure(MathErrorKind::Domain, "log10");
   if (x == 0) mathFailure(MathErrorKind::Singularity, "log10");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = log10l(x);
-  }
-  return r;
+  return held([&] { return log10l(x); });
 }
 
 long double checkedPow(long double x, long double y) {
   if (std::isnan(x) || std::isnan(y)) mathFailure(MathErrorKind::Domain, "pow");
   if (x < 0 && finite(y) && y != truncl(y)) mathFailure(MathErrorKind::Domain, "pow");
   if (x == 0 && y < 0) mathFailure(MathErrorKind::Singularity, "pow");
-  long double r;
-  {
-    FloatingPointHold hold;
-    r = powl(x, y);
-  }
+  const long double r = held([&] { return powl(x, y); });
   return checkOverflow(r, finite(x) && finite(y), "pow");
 }

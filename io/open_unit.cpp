@@ -11,6 +11,7 @@
 #include "io/console_input.h"
 #include "io/file_names.h"
 #include "io/format.h"
+#include "io/decimal_text.h"
 #include "io/io_conditions.h"
 #include "io/reports.h"
 #include "io/unit_table.h"
@@ -51,14 +52,9 @@ int conditionForOpenError(int error) {
 
 void appendDecimal(IoUnit& unit, int value) {
   char digits[16];
-  int length = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const int length = decimalDigits(decimalMagnitude(value), 1, digits);
   if (value < 0) appendToUnit(unit, "-");
-  while (length > 0) appendToUnit(unit, &digits[--length], 1);
+  appendToUnit(unit, digits, static_cast<std::size_t>(length));
 }
 
 // Asks on the console until a name that is not blank is typed. The prompt

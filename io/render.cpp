@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "io/decimal_text.h"
 #include "io/fp_hold.h"
 
 namespace {
@@ -71,14 +72,8 @@ void appendDigits(std::string& out, const DecimalForm& form, int from, int to) {
 }
 
 void appendUnsigned(std::string& out, unsigned value, int minDigits) {
-  char buffer[12];
-  int n = 0;
-  do {
-    buffer[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n < minDigits) buffer[n++] = '0';
-  while (n > 0) out.push_back(buffer[--n]);
+  char digits[16];
+  out.append(digits, static_cast<std::size_t>(decimalDigits(value, minDigits, digits)));
 }
 
 int decimalDigitCount(unsigned value) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "io/decimal_text.h"
 #include "io/io_conditions.h"
 #include "io/unit_table.h"
 
@@ -20,15 +21,10 @@ void add(std::string_view text) {
 }
 
 void addDigits(int value, int width) {
-  char digits[12];
-  int length = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0 || length < width);
+  char digits[16];
+  const int length = decimalDigits(decimalMagnitude(value), width, digits);
   if (value < 0) add("-");
-  while (length > 0) add(std::string_view(&digits[--length], 1));
+  add(std::string_view(digits, static_cast<std::size_t>(length)));
 }
 
 // Begins a report: only the first one is written; any report asked for
