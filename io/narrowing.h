@@ -1,0 +1,46 @@
+#pragma once
+// How a value goes from the extended intermediate into each stored width.
+//
+// Every computation of the suite runs in the x87 extended format; a value is
+// rounded only where it is stored into a float, a double or a 32-bit integer.
+// Each such store goes through one of these helpers, so that a line says
+// where its digits are fixed.
+//
+// With the traps of installArithmeticTraps enabled, an x87 exception raised
+// by a store (an overflow into float, say) stays pending until the next x87
+// instruction that waits. Each helper waits right after its store, so the
+// fault is reported at the statement that raised it, before any output, read
+// or call that follows. With the exceptions masked (a library caller, a
+// worker thread) the wait does nothing and the flag stays raised for the
+// caller to test.
+#include <cfenv>
+#include <cstdint>
+
+#include "io/precision.h"
+
+// Rounds to the nearest 32-bit real; overflow and invalid fault here.
+inline float round32(long double x) {
+  float stored = static_cast<float>(x);
+  asm volatile("fwait" : "+m"(stored));
+  return stored;
+}
+
+// Rounds to the nearest 64-bit real; overflow and invalid fault here.
+inline double round64(long double x) {
+  double stored = static_cast<double>(x);
+  asm volatile("fwait" : "+m"(stored));
+  return stored;
+}
+
+// Converts to a 32-bit integer by truncation toward zero. A value outside
+// the 32-bit range (NaN included) is the invalid operation, as the x87
+// conversion makes it: it faults here when trapped, and otherwise raises the
+// flag and gives the integer indefinite, -2^31.
+inline std::int32_t truncate32(long double x) {
+  if (!(x > -2147483649.0L && x < 2147483648.0L)) {
+    std::feraiseexcept(FE_INVALID);
+    asm volatile("fwait" ::: "memory");
+    return INT32_MIN;
+  }
+  return static_cast<std::int32_t>(x);
+}
