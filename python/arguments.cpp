@@ -1,0 +1,86 @@
+#include "python/arguments.h"
+
+#include <cmath>
+#include <limits>
+
+namespace firdesign_python {
+
+namespace {
+
+std::string typeName(py::handle value) { return py::str(py::type::handle_of(value).attr("__name__")); }
+
+// numpy.asarray(value) as float64, or the exception a NumPy caller expects.
+py::object realArray(py::handle value, const std::string& name) {
+  const std::string expected = name + " must be a sequence of real numbers";
+  if (value.is_none()) throw py::type_error(expected + ", not None");
+  py::module_ numpy = py::module_::import("numpy");
+  py::object array = numpy.attr("asarray")(value);
+  const std::string kind = py::str(array.attr("dtype").attr("kind"));
+  if (kind != "b" && kind != "i" && kind != "u" && kind != "f" && kind != "O") {
+    throw py::type_error(expected + ", not an array of dtype " + std::string(py::str(array.attr("dtype"))));
+  }
+  try {
+    return array.attr("astype")(numpy.attr("float64"));
+  } catch (py::error_already_set& error) {
+    if (error.matches(PyExc_OverflowError)) throw py::value_error(name + " holds a number too large for a float");
+    if (error.matches(PyExc_TypeError) || error.matches(PyExc_ValueError)) throw py::type_error(expected);
+    throw;
+  }
+}
+
+}  // namespace
+
+std::int32_t clampedInt32(py::handle value, const std::string& name) {
+  if (PyBool_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    throw py::type_error(name + " must be an integer, not " + typeName(value));
+  }
+  PyObject* index = PyNumber_Index(value.ptr());
+  if (index == nullptr) {
+    PyErr_Clear();
+    throw py::type_error(name + " must be an integer, not " + typeName(value));
+  }
+  py::object owned = py::reinterpret_steal<py::object>(index);
+  int overflow = 0;
+  const long long wide = PyLong_AsLongLongAndOverflow(owned.ptr(), &overflow);
+  if (overflow > 0 || wide > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (overflow < 0 || wide < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(wide);
+}
+
+double realScalar(py::handle value, const std::string& name, bool finite) {
+  if (value.is_none() || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) ||
+      PyComplex_Check(value.ptr())) {
+    throw py::type_error(name + " must be a real number, not " + typeName(value));
+  }
+  const double real = PyFloat_AsDouble(value.ptr());
+  if (real == -1.0 && PyErr_Occurred()) {
+    const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError);
+    PyErr_Clear();
+    if (overflow) throw py::value_error(name + " is too large for a float");
+    throw py::type_error(name + " must be a real number, not " + typeName(value));
+  }
+  if (finite && !std::isfinite(real)) throw py::value_error(name + " must be finite");
+  return real;
+}
+
+std::vector<double> realVector(py::handle value, const std::string& name) {
+  py::object array = realArray(value, name);
+  if (array.attr("ndim").cast<int>() != 1) {
+    throw py::value_error(name + " must be one-dimensional, not of shape " +
+                          std::string(py::str(array.attr("shape"))));
+  }
+  std::vector<double> values;
+  for (py::handle item : array) {
+    const double real = item.cast<double>();
+    if (!std::isfinite(real)) throw py::value_error(name + " must hold finite numbers only");
+    values.push_back(real);
+  }
+  return values;
+}
+
+std::string textArgument(py::handle value, const std::string& name) {
+  if (!PyUnicode_Check(value.ptr())) throw py::type_error(name + " must be a str, not " + typeName(value));
+  return value.cast<std::string>();
+}
+
+}  // namespace firdesign_python

@@ -1,0 +1,98 @@
+"""Designs leave the interpreter as they found it, and run side by side on
+threads with the results they give one after another."""
+import ctypes
+import ctypes.util
+import signal
+import threading
+import unittest
+import warnings
+
+import numpy
+
+import firdesign
+
+# Long enough that eight of them overlap in time.
+THREAD_DESIGNS = [
+    dict(numtaps=numtaps, bands=[0, 0.1 + 0.01 * k, 0.15 + 0.01 * k, 0.5], desired=[1, 0], weight=[1, 1 + k])
+    for k, numtaps in enumerate((301, 288, 255, 240, 199, 180, 151, 120))
+]
+
+
+def summary(design):
+    return (design.taps.tobytes(), design.deviation, design.band_deviations.tobytes(),
+            design.extremal_frequencies.tobytes(), design.iteration_deviations.tobytes(), design.outcome)
+
+
+class Threads(unittest.TestCase):
+    def test_eight_designs_at_once_equal_the_sequential_results(self):
+        sequential = [summary(firdesign.remez(**spec)) for spec in THREAD_DESIGNS]
+        results = [None] * len(THREAD_DESIGNS)
+        start = threading.Barrier(len(THREAD_DESIGNS))
+
+        def work(index):
+            start.wait()
+            results[index] = summary(firdesign.remez(**THREAD_DESIGNS[index]))
+
+        threads = [threading.Thread(target=work, args=(index,)) for index in range(len(THREAD_DESIGNS))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(results, sequential)
+
+
+class _FloatingPointState:
+    """The x87 control word and the SSE control bits (MXCSR without its
+    flags), as fegetenv stores them: traps, rounding and precision."""
+
+    libm = ctypes.CDLL(ctypes.util.find_library("m"))
+
+    @classmethod
+    def read(cls):
+        env = (ctypes.c_ubyte * 64)()
+        if cls.libm.fegetenv(env) != 0:
+            raise OSError("fegetenv failed")
+        raw = bytes(env)
+        control_word = int.from_bytes(raw[0:2], "little")
+        mxcsr = int.from_bytes(raw[28:32], "little")
+        return control_word, mxcsr & ~0x3F
+
+
+def _failing_and_good_calls():
+    return [
+        ("converged design", lambda: firdesign.remez(31, [0, 0.1, 0.2, 0.5], [1, 0])),
+        ("breakdown", lambda: firdesign.remez(21, [0, 0.25, 0.25, 0.5], [1, 0])),
+        ("zero weight", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, 0], [1, 0])),
+        ("too few grid points", lambda: firdesign.remez(21, [0.125, 0.125], [1])),
+        ("overflowing desired value", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1e300, 0])),
+        ("zero sampling frequency", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, 0], fs=0.0)),
+        ("refused length", lambda: firdesign.remez(401, [0, 0.125, 0.2, 0.5], [1, 0])),
+        ("pulse taps", lambda: firdesign.srrc(2400.0, 4, 2, 0.5)),
+        ("refused pulse", lambda: firdesign.rc(0.0, 4, 2, 0.5)),
+        ("minimum length", lambda: firdesign.minimum_length([0, 0.1, 0.2, 0.5], [1, 0], [0.05, 0.01])),
+    ]
+
+
+class InterpreterState(unittest.TestCase):
+    def test_signal_handler_and_numpy_floating_point_behaviour_survive_every_call(self):
+        handler = signal.getsignal(signal.SIGFPE)
+        numpy_errors = numpy.geterr()
+        state = _FloatingPointState.read()
+        for what, run in _failing_and_good_calls():
+            with self.subTest(what):
+                try:
+                    run()
+                except firdesign.DesignError:
+                    pass
+                self.assertIs(signal.getsignal(signal.SIGFPE), handler)
+                self.assertEqual(numpy.geterr(), numpy_errors)
+                self.assertEqual(_FloatingPointState.read(), state)
+                with warnings.catch_warnings(record=True) as caught:
+                    warnings.simplefilter("always")
+                    quotient = numpy.float64(1) / 0
+                self.assertEqual(quotient, numpy.inf)
+                self.assertTrue(any(issubclass(w.category, RuntimeWarning) for w in caught))
+
+
+if __name__ == "__main__":
+    unittest.main()

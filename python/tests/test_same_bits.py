@@ -1,0 +1,111 @@
+"""remez against the firdesign program: for the same answers, the same
+taps (as the coefficient file holds them), the same deviation on every
+console line, band deviations and extremal frequencies as the listing shows
+them, and the same named outcome when the design cannot be made."""
+import random
+import unittest
+
+import firdesign
+from program_runs import (GOLDEN_DIR, answers_for, expected_texts, golden_run, read_answers, run_firdesign,
+                          shown_texts)
+
+
+def _spec(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
+    return dict(numtaps=numtaps, type=type, bands=bands, desired=desired, weight=weight,
+                grid_density=grid_density, fs=fs)
+
+
+# Requests the engine cannot carry through, one per named outcome, and
+# designs that end in the program's failure-to-converge notice.
+NAMED_OUTCOMES = [
+    ("too_few_grid_points", _spec(21, "bandpass", [1000.0, 1000.0], [1.0], [1.0])),
+    ("grid_spacing_below_precision",
+     _spec(21, "bandpass", [800.0, 3200.0, 2400.0, 0.0008], [1.0, 0.0], [1.0, 1.0])),
+    ("symmetry_factor_zero", _spec(20, "differentiator", [0.0, 0.0, 1000.0, 3000.0], [1.0, 1.0], [1.0, 1.0])),
+    ("zero_weight", _spec(21, "bandpass", [0.0, 1000.0, 1500.0, 4000.0], [1.0, 0.0], [1.0, 0.0])),
+    ("broke_down_in_rounding", _spec(21, "bandpass", [0.0, 2000.0, 2000.0, 4000.0], [1.0, 0.0], [1.0, 1.0])),
+    ("broke_down_in_rounding",
+     _spec(110, "differentiator", [0.01, 0.021, 0.021, 0.1645], [0.0, 1.0], [6.0, 10.0], 12, 1.0)),
+    ("deviation_stalled", _spec(99, "bandpass", [161.0, 580.0], [1.0], [6.0], 9, 2000.0)),
+]
+
+
+def random_specs(seed, count):
+    """Designs of every type with random lengths, edges, values and weights,
+    all numbers short decimals (the program reads them as typed)."""
+    rng = random.Random(seed)
+    specs = []
+    for _ in range(count):
+        fs = rng.choice([1.0, 2.0, 8000.0, 44100.0])
+        kind = rng.choice(["bandpass"] * 4 + ["differentiator", "hilbert"])
+        numtaps = rng.randint(5, 90)
+        density = rng.choice([0, 8, 16, 20])
+        if kind == "bandpass":
+            nbands = rng.randint(2, 5)
+            steps = sorted(rng.sample(range(0, 201), 2 * nbands))
+            bands = [round(step / 400 * fs, 4) for step in steps]
+            desired = [rng.choice([0.0, 1.0, 1.0, 0.5, 2.0]) for _ in range(nbands)]
+            weight = [rng.choice([1.0, 1.0, 2.5, 10.0, 0.3]) for _ in range(nbands)]
+        elif kind == "differentiator":
+            upper = rng.randint(100, 200)
+            bands = [round(rng.choice([0, 1, 5]) / 400 * fs, 4), round(upper / 400 * fs, 4)]
+            desired = [round(rng.uniform(0.5, 3.0), 2) / fs]
+            weight = [1.0]
+        else:
+            lower = rng.randint(4, 40)
+            bands = [round(lower / 400 * fs, 4), round(rng.choice([200 - lower, 200]) / 400 * fs, 4)]
+            desired = [1.0]
+            weight = [1.0]
+        specs.append(_spec(numtaps, kind, bands, desired, weight, density, fs))
+    return specs
+
+
+class SameBitsAsTheProgram(unittest.TestCase):
+    def assertSameAsProgram(self, design, run):
+        self.assertEqual(expected_texts(design), shown_texts(run))
+        self.assertEqual("FAILURE TO CONVERGE" in run.listing, design.outcome == "deviation_stalled")
+
+    def test_golden_designs(self):
+        answer_files = sorted(GOLDEN_DIR.glob("*.txt"))
+        self.assertGreaterEqual(len(answer_files), 6)
+        for answers in answer_files:
+            with self.subTest(answers.stem):
+                design = firdesign.remez(**read_answers(answers.read_text()))
+                self.assertEqual(design.outcome, "converged")
+                self.assertSameAsProgram(design, golden_run(answers.stem))
+
+    def test_random_designs(self):
+        outcomes = set()
+        for spec in random_specs(20261223, 30):
+            with self.subTest(spec=spec):
+                run = run_firdesign(answers_for(spec))
+                try:
+                    design = firdesign.remez(**spec)
+                except firdesign.DesignError as error:
+                    outcomes.add(error.outcome)
+                    self.assertIn("ERROR -- " + str(error), run.out)
+                    self.assertIsNone(run.coefficients)
+                    continue
+                outcomes.add(design.outcome)
+                self.assertSameAsProgram(design, run)
+        self.assertIn("converged", outcomes)
+
+    def test_named_outcomes(self):
+        for outcome, spec in NAMED_OUTCOMES:
+            with self.subTest(outcome, spec=spec):
+                run = run_firdesign(answers_for(spec))
+                if outcome == "deviation_stalled":
+                    design = firdesign.remez(**spec)
+                    self.assertEqual(design.outcome, outcome)
+                    self.assertFalse(design.converged)
+                    self.assertSameAsProgram(design, run)
+                    continue
+                with self.assertRaises(firdesign.DesignError) as caught:
+                    firdesign.remez(**spec)
+                self.assertEqual(caught.exception.outcome, outcome)
+                self.assertIn("\n ERROR -- " + str(caught.exception) + "\n", run.out)
+                self.assertIsNone(run.coefficients)
+
+
+if __name__ == "__main__":
+    unittest.main()
