@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "io/checked_math.h"
+#include "remez/engine_math.h"
 #include "remez/lagrange.h"
 
 namespace {
@@ -30,8 +30,8 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
     float x = static_cast<float>(cosl(static_cast<long double>(problem.twoPi) * f));
     if (!fullRange) {
       x = static_cast<float>((static_cast<long double>(x) - mapOffset) / mapScale);
-      const long double root = checkedSqrt(1.0L - static_cast<long double>(x) * x);
-      f = static_cast<float>(checkedAtan2(root, x) / problem.twoPi);
+      const long double root = engineSqrt(1.0L - static_cast<long double>(x) * x);
+      f = static_cast<float>(engineAtan2(root, x) / problem.twoPi);
     }
     // The abscissae descend and end in the sentinel -2, so the search stops
     // there at the latest.
