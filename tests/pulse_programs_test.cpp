@@ -57,7 +57,8 @@ void expectNormalEnd(const ProgramRun& run) {
 
 // The whole dialogue with every refusal once: FS zero and negative, then
 // M zero, L negative, ALPHA above 1 and below 0, an M*L that wraps to 0 in
-// 32 bits, and M*L = 513, each followed by the M question again.
+// 32 bits, M*L = 513 (M 513 with L 1 gets the span's message), and M 513 and
+// 2000000000 with L 0, each followed by the M question again.
 TEST(PulseDialogue, TranscriptWithEveryRefusal) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
@@ -65,7 +66,8 @@ TEST(PulseDialogue, TranscriptWithEveryRefusal) {
     const ProgramRun run = runIn(generator, dir,
                                  answers({"out.lst", "out.sub", "out.rsp", "0", "-2400", "2400", "0", "2", "0.5", "4",
                                           "-1", "0.5", "4", "2", "1.5", "4", "2", "-0.1", "65536", "65536", "0.5",
-                                          "513", "1", "0.5", "4", "2", "0.5"}));
+                                          "513", "1", "0.5", "513", "0", "0.5", "2000000000", "0", "0.5", "4", "2",
+                                          "0.5"}));
     expectNormalEnd(run);
     EXPECT_EQ(run.out, golden(std::string(generator.golden) + "_transcript.txt"));
     EXPECT_EQ(readFile(dir.file("out.lst")), golden(std::string(generator.golden) + "_small.lst"));
