@@ -196,6 +196,30 @@ TEST(PulseFiles, ExistingFilesAreOverwrittenAndCut) {
   }
 }
 
+// Under a 4 KB limit on file sizes the response file (over 4 KB for 25
+// taps) fails at the write that would pass it: a WRITE report naming the
+// file, not an end by signal. The other two files are closed complete and
+// the response file keeps the 4096 bytes written before.
+TEST(PulseFiles, FileSizeLimitIsAWriteFailure) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir full, limited;
+    const std::string input = runAnswers("2400", "4", "3", "0.35");
+    const ProgramRun reference = runIn(generator, full, input);
+    expectNormalEnd(reference);
+    const ProgramRun run = runProgram(generator.program, limited.path(), input, {}, 4096);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "\r\nrun-time error F6421: WRITE(out.rsp)\r\n- write failed (device error)\r\n");
+    EXPECT_EQ(run.out, reference.out);
+    for (const char* name : {"out.lst", "out.sub"}) {
+      EXPECT_EQ(readFile(limited.file(name)), readFile(full.file(name))) << name;
+    }
+    const std::string response = readFile(full.file("out.rsp"));
+    ASSERT_GT(response.size(), 4096U);
+    EXPECT_EQ(readFile(limited.file("out.rsp")), response.substr(0, 4096));
+  }
+}
+
 // Two units on one file would interleave their records: the second open of
 // the same name is refused and the run ends there.
 TEST(PulseDialogue, SameFileTwiceIsRefusedAtOpen) {

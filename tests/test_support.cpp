@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +19,19 @@ std::string programPath(const std::string& name) { return std::string(PROGRAM_DI
 
 std::string testDataPath(const std::string& name) { return std::string(TEST_SOURCE_DIR) + "/" + name; }
 
+void resetChildProcess(unsigned long fileSizeLimit) {
+  // Ignored signals stay ignored across exec; the test process ignores
+  // SIGPIPE, and a program must not inherit that.
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  if (fileSizeLimit != 0) {
+    struct rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  }
+}
+
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
-                      const std::vector<std::string>& args) {
+                      const std::vector<std::string>& args, unsigned long fileSizeLimit) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
   std::string path = programPath(program);
@@ -31,6 +43,7 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workDir.c_str()) != 0) _exit(126);
+    resetChildProcess(fileSizeLimit);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
