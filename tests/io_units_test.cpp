@@ -116,6 +116,16 @@ TEST(BlankNames, TakeTheCommandLineArgumentsInOrder) {
   EXPECT_EQ(readFile(dir.file("second.dat")), "two\r\n");
 }
 
+TEST(BlankNames, AnArgumentOfBlanksIsUsedUpAndTheNameAskedFor) {
+  ScratchDir dir;
+  ProgramRun run = probe(dir, {"open:6:new:", "open:2:new:", "put:6:six", "put:2:two", "--", "    ", " b.dat"},
+                         "a.lst\n");
+  EXPECT_EQ(run.out, "File name missing or blank - please enter file name\r\nUNIT 6? \r\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("a.lst")), "six\r\n");
+  EXPECT_EQ(readFile(dir.file("b.dat")), "two\r\n");
+}
+
 TEST(BlankNames, AskOnTheConsoleUntilANameIsTyped) {
   ScratchDir dir;
   ProgramRun run = probe(dir, {"put:-1: BEFORE", "open:6:new:", "put:6:x", "put:-1: AFTER"}, "\n   \n  t.lst  \n");

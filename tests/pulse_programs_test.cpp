@@ -196,6 +196,29 @@ TEST(PulseFiles, ExistingFilesAreOverwrittenAndCut) {
   }
 }
 
+// Blank answers take the command-line arguments one per open, blank ones
+// included: the blank second argument is used up by unit 8, whose name is
+// then asked for at the prompt, and the third goes to unit 11.
+TEST(PulseDialogue, BlankArgumentIsUsedUpAndPromptedFor) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir dir;
+    const ProgramRun run =
+        runProgram(generator.program, dir.path(), answers({"", "", "q2", "", "2400", "4", "2", "0.5"}),
+                   {"  q1  ", "", "q3"});
+    expectNormalEnd(run);
+    const std::string prompted =
+        "ENTER NAME FOR  [t, g(t)] LIST FILE:  ENTER FILENAME FOR g(t) SORTED AS SUBFILTERS: \r\n"
+        "File name missing or blank - please enter file name\r\nUNIT 8?  ENTER FILENAME FOR ";
+    EXPECT_EQ(run.out.rfind(prompted, 0), 0U) << run.out;
+    EXPECT_EQ(run.out.find("File name missing", prompted.size()), std::string::npos);
+    const std::string prefix = std::string(generator.golden) + "_small.";
+    EXPECT_EQ(readFile(dir.file("q1")), golden(prefix + "lst"));
+    EXPECT_EQ(readFile(dir.file("q2")), golden(prefix + "sub"));
+    EXPECT_EQ(readFile(dir.file("q3")), golden(prefix + "rsp"));
+  }
+}
+
 // Under a 4 KB limit on file sizes the response file (over 4 KB for 25
 // taps) fails at the write that would pass it: a WRITE report naming the
 // file, not an end by signal. The other two files are closed complete and
