@@ -73,7 +73,9 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
     if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIx = n++; }
     if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIx = n++; }
     if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIx = n++; }
-    if (poll(fds, n, 20000) <= 0) break;  // a hung program ends the test, not the run
+    int ready = poll(fds, n, hungProgramMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     if (inIx >= 0 && (fds[inIx].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t w = write(inFd, input.data() + written, input.size() - written);
       if (w > 0) written += static_cast<size_t>(w);

@@ -10,6 +10,12 @@ struct ProgramRun {
   int exitCode = -1;
 };
 
+// How long a program may stay silent before a test takes it for hung and
+// ends it (ending the test, not the run). Only a guard: it must be far
+// longer than any pause of a working program on a machine whose cores many
+// tests share, so that a slow run is never failed for being slow.
+inline constexpr int hungProgramMilliseconds = 300000;
+
 // In a forked child before exec: SIGPIPE and SIGXFSZ back to their default
 // actions (a program must ignore them itself) and, unless `fileSizeLimit` is
 // 0, that limit in bytes on the size of every file the program writes.
