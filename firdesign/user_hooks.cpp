@@ -6,8 +6,6 @@
 
 namespace {
 
-bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
-
 // A hook may change what it receives by reference; the caller never looks
 // at the frequency, band or sampling frequency afterwards, so copies go.
 float dialogueDesired(void* context, float frequency, std::int32_t band) {
