@@ -1,7 +1,6 @@
 #include "remez/response_functions.h"
 
-#include "io/format.h"
-#include "io/units.h"
+#include "io/narrowing.h"
 
 // Products and quotients are formed in extended precision and rounded once,
 // to 32 bits, on return.
@@ -10,7 +9,7 @@ float desiredResponse(const float& frequency, const float* desiredValues, const 
                       const std::int32_t& band, const std::int32_t& filterType,
                       const double& samplingFrequency) {
   if (filterType == 2) {
-    return static_cast<float>(static_cast<long double>(desiredValues[band]) * frequency * samplingFrequency);
+    return round32(static_cast<long double>(desiredValues[band]) * frequency * samplingFrequency);
   }
   return desiredValues[band];
 }
@@ -20,21 +19,30 @@ float weightFunction(const float& frequency, const float*, const float* WT, cons
   if (filterType == 1) return WT[band];
   if (filterType == 2) {
     if (frequency > slopeFloor) {
-      return static_cast<float>(static_cast<long double>(WT[band]) /
-                                (static_cast<long double>(frequency) * samplingFrequency));
+      return round32(static_cast<long double>(WT[band]) / (static_cast<long double>(frequency) * samplingFrequency));
     }
-    return static_cast<float>(static_cast<long double>(WT[band]) /
-                              (static_cast<long double>(samplingFrequency) * slopeFloor));
+    return round32(static_cast<long double>(WT[band]) / (static_cast<long double>(samplingFrequency) * slopeFloor));
   }
   return -WT[band];
 }
 
-float userAmplitudeHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
-  writeListDirected(consoleUnitNumber, {"NO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"});
-  stopProgram();
+namespace {
+
+float builtInDesired(void* context, float frequency, std::int32_t band) {
+  const DesignSpec& request = *static_cast<const DesignSpec*>(context);
+  return desiredResponse(frequency, request.desiredValues, request.WT, band, request.filterType,
+                         request.samplingFrequency);
 }
 
-float userWeightHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
-  writeListDirected(consoleUnitNumber, {"NO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"});
-  stopProgram();
+float builtInWeight(void* context, float frequency, std::int32_t band) {
+  const DesignSpec& request = *static_cast<const DesignSpec*>(context);
+  return weightFunction(frequency, request.desiredValues, request.WT, band, request.filterType,
+                        request.samplingFrequency);
+}
+
+}  // namespace
+
+PointFunctions builtInPointFunctions(const DesignSpec& request) {
+  // The context is only read.
+  return {builtInDesired, builtInWeight, const_cast<DesignSpec*>(&request)};
 }
