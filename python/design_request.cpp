@@ -1,7 +1,6 @@
 #include "python/design_request.h"
 
 #include "python/arguments.h"
-#include "python/design_error.h"
 
 namespace firdesign_python {
 
@@ -38,9 +37,6 @@ BandArrays bandArrays(py::handle bands, py::handle desired, py::handle weight, c
                             std::to_string(arrays.weights.size()) + " values");
     }
   }
-  if (bandCount > static_cast<std::size_t>(filterdesign::maxBands)) {
-    raiseDesignError("NUMBER OF BANDS MUST NOT EXCEED 10", "invalid_request");
-  }
   return arrays;
 }
 
@@ -49,9 +45,13 @@ DesignRequest requestOf(std::int32_t numtaps, FilterType type, const BandArrays&
   DesignRequest request;
   request.filterLength = numtaps;
   request.type = type;
-  request.bandCount = static_cast<std::int32_t>(arrays.desired.size());
-  for (std::size_t j = 0; j < arrays.edges.size(); ++j) request.edges[j] = arrays.edges[j];
-  for (std::size_t b = 0; b < arrays.desired.size(); ++b) {
+  // More bands than a request holds: the count alone goes in, and the
+  // library refuses it with the dialogue's text before it reads a band.
+  const std::size_t bandCount = arrays.desired.size();
+  const std::size_t held = bandCount < filterdesign::maxBands ? bandCount : filterdesign::maxBands;
+  request.bandCount = bandCount > 1000 ? 1000 : static_cast<std::int32_t>(bandCount);
+  for (std::size_t j = 0; j < 2 * held; ++j) request.edges[j] = arrays.edges[j];
+  for (std::size_t b = 0; b < held; ++b) {
     request.desired[b] = arrays.desired[b];
     request.weights[b] = arrays.weights[b];
   }

@@ -18,8 +18,7 @@ namespace py = pybind11;
 filterdesign::FilterType filterTypeNamed(const std::string& name);
 
 // The band arrays of a call, checked for shape: an even number of edges and
-// one desired value and one weight per band (ValueError otherwise). More
-// bands than a request holds are refused with DesignError.
+// one desired value and one weight per band (ValueError otherwise).
 struct BandArrays {
   std::vector<double> edges;
   std::vector<double> desired;

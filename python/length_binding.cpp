@@ -74,7 +74,7 @@ A lowpass filter, passband to 1000 Hz with ripple 0.01, stopband from
 
 >>> import firdesign
 >>> firdesign.estimate_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], fs=8000)
-38
+41
 )";
 
 const char* const minimumDoc = R"(minimum_length(bands, desired, max_deviation, *, fs=1.0, grid_density=16, parity=None)
@@ -129,7 +129,7 @@ Examples
 >>> import firdesign
 >>> design = firdesign.minimum_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], fs=8000)
 >>> len(design.taps)
-39
+45
 >>> bool((design.band_deviations <= [0.01, 0.001]).all())
 True
 )";

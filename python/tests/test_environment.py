@@ -11,11 +11,14 @@ import numpy
 
 import firdesign
 
-# Long enough that eight of them overlap in time.
+# Long lowpass filters, each designed a few times on its thread so that
+# the eight threads overlap in time.
 THREAD_DESIGNS = [
-    dict(numtaps=numtaps, bands=[0, 0.1 + 0.01 * k, 0.15 + 0.01 * k, 0.5], desired=[1, 0], weight=[1, 1 + k])
+    dict(numtaps=numtaps, bands=[0, 0.05 * (1 + k / 10), 0.06 * (1 + k / 10) + 0.01, 0.5], desired=[1, 0],
+         weight=[1, 10])
     for k, numtaps in enumerate((301, 288, 255, 240, 199, 180, 151, 120))
 ]
+REPEATS = 4
 
 
 def summary(design):
@@ -31,14 +34,14 @@ class Threads(unittest.TestCase):
 
         def work(index):
             start.wait()
-            results[index] = summary(firdesign.remez(**THREAD_DESIGNS[index]))
+            results[index] = [summary(firdesign.remez(**THREAD_DESIGNS[index])) for _ in range(REPEATS)]
 
         threads = [threading.Thread(target=work, args=(index,)) for index in range(len(THREAD_DESIGNS))]
         for thread in threads:
             thread.start()
         for thread in threads:
             thread.join()
-        self.assertEqual(results, sequential)
+        self.assertEqual(results, [[design] * REPEATS for design in sequential])
 
 
 class _FloatingPointState:

@@ -25,7 +25,7 @@ def run_generator(program, fs, m, l, alpha):
         folder = pathlib.Path(folder)
         listed = [line.split() for line in (folder / "taps.lst").read_text().splitlines()]
         subfilter_lines = (folder / "taps.sub").read_text().splitlines()
-    coefficients = [line.split("=")[1].rstrip(";") for line in subfilter_lines if "] = " in line]
+    coefficients = [line.split("] = ")[1].rstrip(";") for line in subfilter_lines if "] = " in line]
     return listed, coefficients
 
 
