@@ -9,8 +9,8 @@ import tempfile
 from record_text import e_field, f_field
 
 _ROOT = pathlib.Path(__file__).resolve().parents[2]
-PROGRAM_DIR = pathlib.Path(os.environ.get("FIRDESIGN_PROGRAM_DIR", _ROOT / "build"))
-GOLDEN_DIR = pathlib.Path(os.environ.get("FIRDESIGN_GOLDEN_DIR", _ROOT / "tests" / "golden"))
+PROGRAM_DIR = pathlib.Path(os.environ.get("FIRDESIGN_PROGRAM_DIR", _ROOT / "build")).resolve()
+GOLDEN_DIR = pathlib.Path(os.environ.get("FIRDESIGN_GOLDEN_DIR", _ROOT / "tests" / "golden")).resolve()
 
 TYPE_NAMES = {1: "bandpass", 2: "differentiator", 3: "hilbert"}
 
