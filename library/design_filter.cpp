@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 
-#include "firdesign/impulse_response.h"
 #include "io/narrowing.h"
 #include "library/design_request.h"
 #include "library/design_run.h"

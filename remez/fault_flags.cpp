@@ -2,8 +2,10 @@
 
 bool faultRaised() { return std::fetestexcept(faultFlags) != 0; }
 
-// feholdexcept saves the whole environment, clears the flags and masks
-// every exception, x87 and SSE alike.
-MaskedRegion::MaskedRegion() { std::feholdexcept(&saved_); }
+// The default environment masks every exception, x87 and SSE alike.
+MaskedRegion::MaskedRegion() {
+  std::fegetenv(&saved_);
+  std::fesetenv(FE_DFL_ENV);
+}
 
 MaskedRegion::~MaskedRegion() { std::fesetenv(&saved_); }

@@ -19,10 +19,12 @@ inline constexpr int faultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // Whether a fault has been raised in the current masked region.
 bool faultRaised();
 
-// For its lifetime every exception is masked and the flags start clear; at
-// the end the caller's environment comes back as it was: masks (traps),
-// flags, rounding, the x87 control word and MXCSR. Regions nest; each one
-// discards the flags raised inside it.
+// For its lifetime the thread computes in the default environment: every
+// exception masked, the flags clear, rounding to nearest, x87 extended
+// precision, no flushing of subnormals; whatever the caller had set, the
+// digits are the programs'. At the end the caller's environment comes back
+// as it was: masks (traps), flags, rounding, the x87 control word and MXCSR.
+// Regions nest; each one discards the flags raised inside it.
 class MaskedRegion {
  public:
   MaskedRegion();
