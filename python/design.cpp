@@ -54,11 +54,13 @@ deviation : float
     Final weighted deviation of the exchange, >= 0.
 band_deviations : numpy.ndarray of float64, shape (nbands,)
     Each band's deviation, ``deviation / weight`` rounded to 32 bits, as
-    the listing's band table shows it.
+    the listing's band table shows it. Where the listing would meet a math
+    error (a band of weight 0 the design never visited) it is inf or NaN.
 band_deviations_db : numpy.ndarray of float64, shape (nbands,)
     ``20 log10(band_deviation + desired)`` in dB for bandpass filters, as
-    the band table shows it; NaN for differentiators and Hilbert
-    transformers, whose band table has no dB row.
+    the band table shows it (-inf or NaN where the sum is 0 or below); NaN
+    for differentiators and Hilbert transformers, whose band table has no
+    dB row.
 extremal_frequencies : numpy.ndarray of float64
     The extremal frequencies of the final error curve, in the units of fs.
 iterations : int

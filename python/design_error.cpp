@@ -19,8 +19,9 @@ outcome : str
     How the request failed: "invalid_request" (refused before any
     computation, as the dialogue refuses it), "too_few_grid_points",
     "grid_spacing_below_precision", "symmetry_factor_zero", "zero_weight",
-    "broke_down_in_rounding", or "no_length" (minimum_length found no
-    length up to 400).
+    "broke_down_in_rounding" (an arithmetic fault inside a design or a
+    pulse generator), or "no_length" (minimum_length found no length up
+    to 400).
 
 Examples
 --------

@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include <memory>
+#include <string>
 
 #include "library/filter_design.h"
 #include "python/arguments.h"
@@ -115,7 +116,11 @@ py::tuple pulseTaps(Generator generator, py::object fs, py::object m, py::object
     py::gil_scoped_release release;
     *taps = generator(request);
   }
-  if (!taps->ok) raiseDesignError(taps->message, "invalid_request");
+  if (!taps->ok) {
+    // A refusal, or an arithmetic fault the generator would have ended with.
+    const bool fault = std::string(taps->message).rfind("FLOATING-POINT ERROR", 0) == 0;
+    raiseDesignError(taps->message, fault ? "broke_down_in_rounding" : "invalid_request");
+  }
   py::array_t<double> t(taps->tapCount);
   py::array_t<double> g(taps->tapCount);
   for (std::int32_t i = 0; i < taps->tapCount; ++i) {
