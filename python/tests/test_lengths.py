@@ -69,32 +69,34 @@ def meets(design, deviations):
 
 
 class MinimumLength(unittest.TestCase):
-    BANDS, DESIRED, DEVIATIONS = [0, 1000, 1500, 4000], [1, 0], [0.01, 0.001]
-    WEIGHTS = [1, 10]  # max(deviations) / deviations
+    # (bands, desired, max_deviation, fs). Herrmann's estimate is 41 for the
+    # lowpass, which needs 45 taps (the search goes up); 39 for the second,
+    # which needs 35 (it goes down); 96 for the third, which needs 67 odd
+    # taps but 98 even ones.
+    CASES = [
+        ([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], 8000.0),
+        ([0.06, 0.265, 0.355, 0.41], [0, 1], [0.0003, 0.0015], 1.0),
+        ([0.125, 0.225, 0.26, 0.265, 0.31, 0.32], [1, 0, 1], [0.004, 0.00015, 0.0006], 1.0),
+    ]
 
-    def shorter(self, numtaps):
-        return firdesign.remez(numtaps, self.BANDS, self.DESIRED, self.WEIGHTS, fs=8000)
-
-    def test_lowpass_meets_both_deviations_and_two_taps_fewer_does_not(self):
-        design = firdesign.minimum_length(self.BANDS, self.DESIRED, self.DEVIATIONS, fs=8000)
-        numtaps = len(design.taps)
-        self.assertTrue(meets(design, self.DEVIATIONS))
-        self.assertFalse(meets(self.shorter(numtaps - 2), self.DEVIATIONS))
-        # The design is the plain remez design at that length.
-        self.assertTrue(numpy.array_equal(design.taps, self.shorter(numtaps).taps))
-
-    def test_each_parity_is_searched_on_its_own(self):
-        both = len(firdesign.minimum_length(self.BANDS, self.DESIRED, self.DEVIATIONS, fs=8000).taps)
-        lengths = []
-        for parity, remainder in (("odd", 1), ("even", 0)):
-            with self.subTest(parity):
-                design = firdesign.minimum_length(self.BANDS, self.DESIRED, self.DEVIATIONS, fs=8000, parity=parity)
-                numtaps = len(design.taps)
-                self.assertEqual(numtaps % 2, remainder)
-                self.assertTrue(meets(design, self.DEVIATIONS))
-                self.assertFalse(meets(self.shorter(numtaps - 2), self.DEVIATIONS))
-                lengths.append(numtaps)
-        self.assertEqual(both, min(lengths))
+    def test_the_length_found_meets_every_deviation_and_two_taps_fewer_does_not(self):
+        for bands, desired, deviations, fs in self.CASES:
+            weights = max(deviations) / numpy.array(deviations)
+            lengths = {}
+            for parity in (None, "odd", "even"):
+                with self.subTest(bands=bands, parity=parity):
+                    design = firdesign.minimum_length(bands, desired, deviations, fs=fs, parity=parity)
+                    numtaps = len(design.taps)
+                    if parity is not None:
+                        self.assertEqual(numtaps % 2, 1 if parity == "odd" else 0)
+                    self.assertTrue(meets(design, deviations))
+                    shorter = firdesign.remez(numtaps - 2, bands, desired, weights, fs=fs)
+                    self.assertFalse(meets(shorter, deviations))
+                    # The design is the plain remez design at that length.
+                    same = firdesign.remez(numtaps, bands, desired, weights, fs=fs)
+                    self.assertTrue(numpy.array_equal(design.taps, same.taps))
+                    lengths[parity] = numtaps
+            self.assertEqual(lengths[None], min(lengths["odd"], lengths["even"]))
 
     def test_highpass_needs_an_odd_length(self):
         # Every even-length symmetric filter is zero at fs/2.
@@ -109,7 +111,7 @@ class MinimumLength(unittest.TestCase):
             firdesign.minimum_length([0, 0.2, 0.201, 0.5], [1, 0], [1e-6, 1e-6])
         self.assertEqual(caught.exception.outcome, "no_length")
         with self.assertRaises(firdesign.DesignError) as caught:
-            firdesign.minimum_length(self.BANDS, self.DESIRED, self.DEVIATIONS, fs=8000, grid_density=2000)
+            firdesign.minimum_length([0, 0.2, 0.25, 0.5], [1, 0], [0.01, 0.001], grid_density=2000)
         self.assertEqual(caught.exception.outcome, "invalid_request")
 
 
