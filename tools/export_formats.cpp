@@ -23,15 +23,12 @@ std::string valueKind(const ExportRequest& request) {
   return request.asDouble ? "as 64-bit reals" : "as 32-bit reals";
 }
 
-// The source name inside a comment: printable ASCII only, and no "*/" or
-// "/*" that would end or nest the comment.
+// The source name inside a comment: printable ASCII only, each other byte
+// shown as "?", so that no name breaks the comment's line. (A base name
+// holds no "/", so it cannot end or open a C comment either.)
 std::string commentText(std::string_view text) {
   std::string out;
-  for (const char c : text) {
-    const char shown = (c >= ' ' && c <= '~') ? c : '?';
-    if (!out.empty() && ((out.back() == '*' && shown == '/') || (out.back() == '/' && shown == '*'))) out += ' ';
-    out += shown;
-  }
+  for (const char c : text) out += (c >= ' ' && c <= '~') ? c : '?';
   return out;
 }
 
