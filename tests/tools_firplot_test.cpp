@@ -166,7 +166,9 @@ TEST_F(Firplot, TitleIsDrawnAsTypedAndNeverRun) {
     EXPECT_FALSE(fileExists(dir.file("injected"))) << title;
     const std::string svg = readFile(dir.file("t.svg"));
     const std::string line = title.substr(title.find('\n') + 1);  // a line of its own in the picture
-    EXPECT_NE(svg.find(">" + xmlEscaped(line) + "<"), std::string::npos) << title;
+    std::string text = ">";
+    text.append(xmlEscaped(line)).append("<");
+    EXPECT_NE(svg.find(text), std::string::npos) << title;
     EXPECT_EQ(svgSizes({dir.file("t.svg")}), std::vector<std::string>{"800 500"}) << title;
   }
 }
