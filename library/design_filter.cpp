@@ -23,7 +23,7 @@ namespace {
 
 // The working storage of one call, allocated once before it computes.
 struct DesignWork {
-  DesignSpec spec;
+  DesignSpec answers;
   GridProblem problem;
   ProblemShape shape;
   float H[extremalCapacity + 1];
@@ -86,14 +86,14 @@ void fillTaps(const DesignWork& work, DesignResult& result) {
 // value is what the masked logarithm gives (-inf, NaN) and the design
 // stands.
 void fillBandTable(const DesignWork& work, DesignResult& result) {
-  const DesignSpec& spec = work.spec;
-  result.bandCount = spec.bandCount;
-  for (std::int32_t b = 1; b <= spec.bandCount; ++b) {
+  const DesignSpec& answers = work.answers;
+  result.bandCount = answers.bandCount;
+  for (std::int32_t b = 1; b <= answers.bandCount; ++b) {
     const float deviation =
-        round32(static_cast<long double>(work.problem.deviation) / static_cast<long double>(spec.WT[b]));
+        round32(static_cast<long double>(work.problem.deviation) / static_cast<long double>(answers.WT[b]));
     result.bandDeviation[b - 1] = deviation;
-    if (spec.filterType == 1) {
-      const long double sum = static_cast<long double>(deviation) + spec.desiredValues[b];
+    if (answers.filterType == 1) {
+      const long double sum = static_cast<long double>(deviation) + answers.desiredValues[b];
       result.bandDeviationDb[b - 1] = round32(20.0f * log10l(sum));
     }
   }
@@ -104,7 +104,7 @@ void fillExtremalFrequencies(const DesignWork& work, DesignResult& result) {
   result.extremalCount = problem.cosineCount + 1;
   for (std::int32_t j = 1; j <= result.extremalCount; ++j) {
     result.extremalFrequencies[j - 1] = round64(static_cast<long double>(problem.grid[problem.extremalIndices[j]]) *
-                                                work.spec.samplingFrequency);
+                                                work.answers.samplingFrequency);
   }
 }
 
@@ -119,7 +119,7 @@ DesignResult designFilter(const DesignRequest& request) {
     setMessage(result, "NOT ENOUGH MEMORY FOR THE DESIGN");
     return result;
   }
-  if (!acceptDesignRequest(request, work->spec, result.message)) {
+  if (!acceptDesignRequest(request, work->answers, result.message)) {
     result.status = DesignStatus::InvalidRequest;
     return result;
   }
@@ -127,7 +127,7 @@ DesignResult designFilter(const DesignRequest& request) {
   GridProblem& problem = work->problem;
   const double pi = round64(4.0L * atanl(1.0L));
   problem.twoPi = round64(2.0L * pi);
-  runDesign(work->spec, builtInPointFunctions(work->spec), request.iterationLimit, problem, work->shape, work->H,
+  runDesign(work->answers, builtInPointFunctions(work->answers), request.iterationLimit, problem, work->shape, work->H,
             work->run);
 
   const DesignRun& run = work->run;

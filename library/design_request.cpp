@@ -55,50 +55,50 @@ bool refuseBandValue(Message& message, const char* what, std::int32_t band) {
 
 }  // namespace
 
-bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec& spec, Message& message) {
+bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec& answers, Message& message) {
   message[0] = '\0';
-  spec = DesignSpec{};
+  answers = DesignSpec{};
   if (const char* objection = numbersObjection(request)) return refuse(message, objection);
   if (request.iterationLimit < 1 || request.iterationLimit > filterdesign::maxIterationLimit) {
     return refuse(message, "ITERATION LIMIT MUST BE 1 TO 1000");
   }
-  spec.plotScale = 'L';
-  spec.samplingFrequency = request.samplingFrequency;
-  spec.filterLength = request.filterLength;
-  spec.filterType = static_cast<std::int32_t>(request.type);
-  spec.bandCount = request.bandCount;
-  spec.gridDensity = request.gridDensity <= 0 ? defaultGridDensity : request.gridDensity;
-  spec.userAmplitude = 'N';
-  spec.userWeighting = 'N';
+  answers.plotScale = 'L';
+  answers.samplingFrequency = request.samplingFrequency;
+  answers.filterLength = request.filterLength;
+  answers.filterType = static_cast<std::int32_t>(request.type);
+  answers.bandCount = request.bandCount;
+  answers.gridDensity = request.gridDensity <= 0 ? defaultGridDensity : request.gridDensity;
+  answers.userAmplitude = 'N';
+  answers.userWeighting = 'N';
 
   // Each edge is divided in extended precision and stored in 64 bits; the
   // first one outside 0 to 0.5 is refused (a NaN as well, which no typed
   // answer gives).
   const std::int32_t edgeCount = 2 * request.bandCount;
   for (std::int32_t j = 1; j <= edgeCount; ++j) {
-    spec.EDGE[j] = round64(static_cast<long double>(request.edges[j - 1]) /
+    answers.EDGE[j] = round64(static_cast<long double>(request.edges[j - 1]) /
                            static_cast<long double>(request.samplingFrequency));
-    if (!(spec.EDGE[j] >= 0.0 && spec.EDGE[j] <= 0.5)) return refuseEdge(message, j, spec.EDGE[j]);
+    if (!(answers.EDGE[j] >= 0.0 && answers.EDGE[j] <= 0.5)) return refuseEdge(message, j, answers.EDGE[j]);
   }
-  spec.totalBandWidth = 0.0;
+  answers.totalBandWidth = 0.0;
   for (std::int32_t j = 1; j <= edgeCount - 1; j += 2) {
-    spec.totalBandWidth =
-        round64((static_cast<long double>(spec.EDGE[j + 1]) - spec.EDGE[j]) + spec.totalBandWidth);
+    answers.totalBandWidth =
+        round64((static_cast<long double>(answers.EDGE[j + 1]) - answers.EDGE[j]) + answers.totalBandWidth);
   }
 
   for (std::int32_t b = 1; b <= request.bandCount; ++b) {
-    if (!finite32(request.desired[b - 1], spec.desiredValues[b])) {
+    if (!finite32(request.desired[b - 1], answers.desiredValues[b])) {
       return refuseBandValue(message, "DESIRED VALUE", b);
     }
     // A Hilbert transformer holds its entered magnitudes negated.
-    if (spec.filterType == 3) spec.desiredValues[b] = -spec.desiredValues[b];
-    if (!finite32(request.weights[b - 1], spec.WT[b])) return refuseBandValue(message, "WEIGHT", b);
+    if (answers.filterType == 3) answers.desiredValues[b] = -answers.desiredValues[b];
+    if (!finite32(request.weights[b - 1], answers.WT[b])) return refuseBandValue(message, "WEIGHT", b);
   }
 
   // The program makes this check in its set-up, after the dialogue.
-  std::int32_t cosineCount = spec.filterLength / 2;
-  if (spec.filterLength % 2 == 1 && spec.filterType == 1) ++cosineCount;
-  if (!checkGridCapacity(spec.gridDensity, cosineCount)) {
+  std::int32_t cosineCount = answers.filterLength / 2;
+  if (answers.filterLength % 2 == 1 && answers.filterType == 1) ++cosineCount;
+  if (!checkGridCapacity(answers.gridDensity, cosineCount)) {
     return refuse(message, "FILTER LENGTH*GRID DENSITY too large. Array dimensions exceeded.");
   }
   return true;
