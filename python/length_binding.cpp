@@ -150,6 +150,14 @@ DeviationSpec deviationSpec(py::object bands, py::object desired, py::object max
   spec.arrays = bandArrays(bands, desired, maxDeviation, "max_deviation");
   const std::vector<double>& edges = spec.arrays.edges;
   if (edges.empty()) throw py::value_error("bands must hold at least one band");
+  if (spec.arrays.desired.size() > static_cast<std::size_t>(filterdesign::maxBands)) {
+    // The library's refusal of the band count, with its text.
+    const filterdesign::DesignRequest request = requestOf(filterdesign::maxFilterLength,
+                                                          filterdesign::FilterType::Multiband, spec.arrays,
+                                                          filterdesign::defaultGridDensity, spec.fs,
+                                                          filterdesign::defaultIterationLimit);
+    designOf(*designWithoutGil(request), filterdesign::FilterType::Multiband);
+  }
   for (std::size_t j = 0; j < edges.size(); ++j) {
     if (edges[j] < 0.0 || edges[j] > spec.fs / 2.0) {
       throw py::value_error("bands must lie within 0 to fs/2; edge " + std::to_string(j) + " does not");

@@ -38,7 +38,8 @@ type : {"bandpass", "differentiator", "hilbert"}, optional
     transformer. Default "bandpass".
 grid_density : int, optional
     Grid points per cosine function; 0 or less means 16. Default 16.
-    (numtaps // 2 + 1) * grid_density may not exceed 3300.
+    The number of cosine functions (numtaps // 2, one more for an odd
+    bandpass length) times grid_density may not exceed 3300.
 fs : float, optional
     Sampling frequency, the unit of bands and of the results' frequencies.
     Default 1.0.

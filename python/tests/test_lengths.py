@@ -58,6 +58,10 @@ class EstimateLength(unittest.TestCase):
                     firdesign.estimate_length(**arguments)
                 with self.assertRaises(error):
                     firdesign.minimum_length(**arguments)
+        for call in (firdesign.estimate_length, firdesign.minimum_length):
+            with self.assertRaises(firdesign.DesignError) as caught:
+                call([0.0, 0.01, 0.02, 0.03] * 6, [1, 0] * 6, [0.01] * 12)
+            self.assertEqual(str(caught.exception), "NUMBER OF BANDS MUST NOT EXCEED 10")
         with self.assertRaises(ValueError):
             firdesign.minimum_length(**good, parity="both")
         with self.assertRaises(TypeError):
