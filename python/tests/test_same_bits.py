@@ -36,12 +36,12 @@ def random_specs(seed, count):
     rng = random.Random(seed)
     specs = []
     for _ in range(count):
-        fs = rng.choice([1.0, 2.0, 8000.0, 44100.0])
+        fs = rng.choice([1.0, 2.0, 3.7, 8000.0, 44100.0])
         kind = rng.choice(["bandpass"] * 4 + ["differentiator", "hilbert"])
-        numtaps = rng.randint(5, 90)
+        numtaps = rng.choice([rng.randint(3, 40), rng.randint(3, 40), rng.randint(40, 220)])
         density = rng.choice([0, 8, 16, 20])
         if kind == "bandpass":
-            nbands = rng.randint(2, 5)
+            nbands = rng.choice([2, 2, 3, 4, 5, 10])
             steps = sorted(rng.sample(range(0, 201), 2 * nbands))
             bands = [round(step / 400 * fs, 4) for step in steps]
             desired = [rng.choice([0.0, 1.0, 1.0, 0.5, 2.0]) for _ in range(nbands)]
@@ -76,7 +76,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
 
     def test_random_designs(self):
         outcomes = set()
-        for spec in random_specs(20261223, 30):
+        for spec in random_specs(20261223, 40):
             with self.subTest(spec=spec):
                 run = run_firdesign(answers_for(spec))
                 try:
