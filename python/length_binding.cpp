@@ -15,6 +15,7 @@ namespace py = pybind11;
 namespace {
 
 const char* const estimateDoc = R"(estimate_length(bands, desired, max_deviation, fs=1.0)
+--
 
 Estimate the filter length a multiband specification needs.
 
@@ -78,6 +79,7 @@ A lowpass filter, passband to 1000 Hz with ripple 0.01, stopband from
 )";
 
 const char* const minimumDoc = R"(minimum_length(bands, desired, max_deviation, *, fs=1.0, grid_density=16, parity=None)
+--
 
 Find the shortest filter whose exact design meets the band deviations.
 

@@ -10,7 +10,8 @@
 namespace py = pybind11;
 
 PYBIND11_MODULE(firdesign, module) {
-  // Each docstring starts with its own call signature, in Python notation.
+  // Each docstring starts with its own call signature, in the form the
+  // interpreter reads as the signature ("name(...)\n--\n\n").
   py::options options;
   options.disable_function_signatures();
   module.doc() = R"(Exact linear-phase FIR design by the Remez exchange, and pulse-shaping taps.

@@ -19,6 +19,7 @@ using filterdesign::PulseTaps;
 namespace {
 
 const char* const srrcDoc = R"(srrc(fs, m, l, alpha)
+--
 
 Taps of the Hamming-windowed square-root raised-cosine pulse of srrcpulse.
 
@@ -63,6 +64,7 @@ array([-2.  , -1.75, -1.5 ])
 )";
 
 const char* const rcDoc = R"(rc(fs, m, l, alpha)
+--
 
 Taps of the Hamming-windowed raised-cosine pulse of rcpulse.
 

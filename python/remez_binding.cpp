@@ -8,7 +8,8 @@ namespace firdesign_python {
 
 namespace {
 
-const char* const remezDoc = R"(remez(numtaps, bands, desired, weight=None, *, type="bandpass", grid_density=16, fs=1.0, maxiter=25)
+const char* const remezDoc = R"(remez(numtaps, bands, desired, weight=None, *, type='bandpass', grid_density=16, fs=1.0, maxiter=25)
+--
 
 Design an optimal linear-phase FIR filter by the Remez exchange.
 

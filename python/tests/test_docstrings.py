@@ -1,5 +1,6 @@
 """Every example in the module's docstrings runs and shows what it says."""
 import doctest
+import inspect
 import unittest
 
 import firdesign
@@ -22,6 +23,18 @@ class Docstrings(unittest.TestCase):
                 self.assertIn("\nExamples\n--------\n", doc)
                 examples = finder.find(getattr(firdesign, name), name, module=False, globs={})
                 self.assertTrue(any(test.examples for test in examples))
+
+    def test_signatures(self):
+        expected = {
+            "remez": "(numtaps, bands, desired, weight=None, *, type='bandpass', grid_density=16, fs=1.0, maxiter=25)",
+            "srrc": "(fs, m, l, alpha)",
+            "rc": "(fs, m, l, alpha)",
+            "estimate_length": "(bands, desired, max_deviation, fs=1.0)",
+            "minimum_length": "(bands, desired, max_deviation, *, fs=1.0, grid_density=16, parity=None)",
+        }
+        for name, signature in expected.items():
+            with self.subTest(name):
+                self.assertEqual(str(inspect.signature(getattr(firdesign, name))), signature)
 
 
 if __name__ == "__main__":
