@@ -28,8 +28,8 @@ struct ExchangeTrace {
   double deviations[maxIterationLimit + 1] = {};  // [1..deviationCount]
 };
 
-// Runs at most `limit` iterations (1 to maxIterationLimit) with the
-// floating-point exceptions masked (the caller's environment is restored on
+// Runs at most `limit` iterations (1 to maxIterationLimit) in a masked
+// region (remez/fault_flags.h; the caller's environment is restored on
 // return). Ends converged, when the deviation stops growing or after `limit`
 // iterations, each time with recoverCoefficients. An extremal point of
 // weight 0 ends it as ZeroWeight before that iteration's deviation is

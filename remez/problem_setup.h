@@ -11,8 +11,8 @@
 #include "remez/grid_problem.h"
 #include "remez/response_functions.h"
 
-// Runs every step below in order, with the floating-point exceptions masked
-// (the caller's environment is restored on return). A product above the
+// Runs every step below in order in a masked region (remez/fault_flags.h;
+// the caller's environment is restored on return). A product above the
 // capacity gives GridCapacityExceeded before anything else is computed; a
 // request the grid cannot represent returns its outcome; a fault anywhere,
 // or one raised before a point function is called, gives
