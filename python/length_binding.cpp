@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "io/narrowing.h"
 #include "python/arguments.h"
 #include "python/design.h"
 #include "python/design_error.h"
@@ -172,7 +173,7 @@ DeviationSpec deviationSpec(py::object bands, py::object desired, py::object max
       throw py::value_error("adjacent bands need a transition gap: edge " + std::to_string(j) +
                             " must lie above edge " + std::to_string(j - 1));
     }
-    spec.normalizedEdges.push_back(edges[j] / spec.fs);
+    spec.normalizedEdges.push_back(round64(static_cast<long double>(edges[j]) / spec.fs));
   }
   for (double limit : spec.arrays.weights) {
     if (!(limit > 0.0)) throw py::value_error("max_deviation must be greater than 0 in every band");
@@ -192,7 +193,7 @@ py::int_ estimateLength(py::object bands, py::object desired, py::object maxDevi
   const DeviationSpec spec = deviationSpec(bands, desired, maxDeviation, fs);
   const long double length = estimatedLength(spec);
   if (length > 1.0e300L) throw py::value_error("the transition bands are too narrow for an estimate");
-  return py::reinterpret_steal<py::int_>(PyLong_FromDouble(static_cast<double>(length)));
+  return py::reinterpret_steal<py::int_>(PyLong_FromDouble(round64(length)));
 }
 
 Design minimumLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs,
@@ -209,12 +210,14 @@ Design minimumLength(py::object bands, py::object desired, py::object maxDeviati
   }
   const long double estimate = estimatedLength(spec);
   const std::int32_t start =
-      estimate > filterdesign::maxFilterLength ? filterdesign::maxFilterLength : static_cast<std::int32_t>(estimate);
+      estimate > filterdesign::maxFilterLength ? filterdesign::maxFilterLength : truncate32(estimate);
 
   BandArrays weighted = spec.arrays;
   double loosest = 0.0;
   for (double limit : spec.arrays.weights) loosest = limit > loosest ? limit : loosest;
-  for (std::size_t b = 0; b < weighted.weights.size(); ++b) weighted.weights[b] = loosest / spec.arrays.weights[b];
+  for (std::size_t b = 0; b < weighted.weights.size(); ++b) {
+    weighted.weights[b] = round64(static_cast<long double>(loosest) / spec.arrays.weights[b]);
+  }
   const filterdesign::DesignRequest request = requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband,
                                                         weighted, density, spec.fs,
                                                         filterdesign::defaultIterationLimit);
