@@ -103,7 +103,7 @@ class DesignFields(unittest.TestCase):
         design = call(numtaps=61, bands=[0, 0.2, 0.22, 0.5], maxiter=1)
         self.assertEqual(design.outcome, "iteration_limit")
         self.assertFalse(design.converged)
-        self.assertEqual(len(design.iteration_deviations), 1)
+        self.assertEqual((design.iterations, len(design.iteration_deviations)), (1, 1))
 
     def test_defaults(self):
         default = call()
