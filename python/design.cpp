@@ -90,7 +90,9 @@ bool leavesDesign(DesignStatus status) {
 }
 
 Design designOf(const DesignResult& result, filterdesign::FilterType type) {
-  if (!leavesDesign(result.status)) raiseDesignError(result.message, outcomeName(result.status));
+  if (!leavesDesign(result.status)) {
+    raiseDesignError(result.message, outcomeName(result.status), result.iterationDeviations, result.iterationCount);
+  }
   Design design;
   design.taps = widened(result.taps, result.tapCount);
   design.deviation = result.deviation;

@@ -1,5 +1,7 @@
 #include "python/design_error.h"
 
+#include <pybind11/numpy.h>
+
 namespace firdesign_python {
 
 namespace {
@@ -22,6 +24,10 @@ outcome : str
     "broke_down_in_rounding" (an arithmetic fault inside a design or a
     pulse generator), or "no_length" (minimum_length found no length up
     to 400).
+iteration_deviations : numpy.ndarray of float64
+    The signed deviation of each exchange iteration run before the design
+    broke down, as the program's console lines show them; empty when the
+    request was refused before any iteration.
 
 Examples
 --------
@@ -49,10 +55,14 @@ void addDesignError(py::module_& module) {
   module.add_object("DesignError", py::handle(designErrorType));
 }
 
-void raiseDesignError(const std::string& message, const std::string& outcome) {
+void raiseDesignError(const std::string& message, const std::string& outcome, const double* iterationDeviations,
+                      int iterationCount) {
   py::object type = py::reinterpret_borrow<py::object>(designErrorType);
   py::object error = type(shownText(message));
   error.attr("outcome") = outcome;
+  py::array_t<double> deviations(iterationCount);
+  for (int i = 0; i < iterationCount; ++i) deviations.mutable_data()[i] = iterationDeviations[i];
+  error.attr("iteration_deviations") = deviations;
   PyErr_SetObject(designErrorType, error.ptr());
   throw py::error_already_set();
 }

@@ -11,8 +11,11 @@ namespace py = pybind11;
 
 void addDesignError(py::module_& module);
 
-// Raises DesignError(message) with its `outcome` attribute set. The message
-// loses a leading " ERROR -- " and leading blanks, as the module shows it.
-[[noreturn]] void raiseDesignError(const std::string& message, const std::string& outcome);
+// Raises DesignError(message) with its `outcome` attribute set and the
+// signed deviations of the iterations run before the design broke down
+// (none when it was refused). The message loses a leading " ERROR -- " and
+// leading blanks, as the module shows it.
+[[noreturn]] void raiseDesignError(const std::string& message, const std::string& outcome,
+                                   const double* iterationDeviations = nullptr, int iterationCount = 0);
 
 }  // namespace firdesign_python

@@ -59,6 +59,7 @@ class Refusals(unittest.TestCase):
             with self.subTest(case=case), self.assertRaises(firdesign.DesignError) as caught:
                 call(**case)
             self.assertEqual(caught.exception.outcome, "invalid_request")
+            self.assertEqual(len(caught.exception.iteration_deviations), 0)
             self.assertTrue(str(caught.exception))
             self.assertFalse(str(caught.exception).startswith((" ", "ERROR")))
             if message is not None:

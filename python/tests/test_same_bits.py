@@ -1,13 +1,15 @@
 """remez against the firdesign program: for the same answers, the same
 taps (as the coefficient file holds them), the same deviation on every
 console line, band deviations and extremal frequencies as the listing shows
-them, and the same named outcome when the design cannot be made."""
+them, and, when the design cannot be made, the same named outcome after the
+same deviation lines."""
 import random
 import unittest
 
 import firdesign
-from program_runs import (GOLDEN_DIR, answers_for, expected_texts, golden_run, read_answers, run_firdesign,
-                          shown_texts)
+from program_runs import (GOLDEN_DIR, answers_for, deviation_lines, expected_texts, golden_run, read_answers,
+                          run_firdesign, shown_texts)
+from record_text import e_field
 
 
 def _spec(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
@@ -61,6 +63,14 @@ def random_specs(seed, count):
 
 
 class SameBitsAsTheProgram(unittest.TestCase):
+    def assertFailsAsProgram(self, error, run):
+        """The program's message, after the same deviation lines, and no
+        coefficient file."""
+        self.assertIn("\n ERROR -- " + str(error) + "\n", run.out)
+        self.assertEqual(["DEVIATION = " + e_field(value, 20, 8, 64) for value in error.iteration_deviations],
+                         deviation_lines(run.out))
+        self.assertIsNone(run.coefficients)
+
     def assertSameAsProgram(self, design, run):
         self.assertEqual(expected_texts(design), shown_texts(run))
         self.assertEqual("FAILURE TO CONVERGE" in run.listing, design.outcome == "deviation_stalled")
@@ -83,8 +93,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
                     design = firdesign.remez(**spec)
                 except firdesign.DesignError as error:
                     outcomes.add(error.outcome)
-                    self.assertIn("ERROR -- " + str(error), run.out)
-                    self.assertIsNone(run.coefficients)
+                    self.assertFailsAsProgram(error, run)
                     continue
                 outcomes.add(design.outcome)
                 self.assertSameAsProgram(design, run)
@@ -103,8 +112,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
                 with self.assertRaises(firdesign.DesignError) as caught:
                     firdesign.remez(**spec)
                 self.assertEqual(caught.exception.outcome, outcome)
-                self.assertIn("\n ERROR -- " + str(caught.exception) + "\n", run.out)
-                self.assertIsNone(run.coefficients)
+                self.assertFailsAsProgram(caught.exception, run)
 
 
 if __name__ == "__main__":
