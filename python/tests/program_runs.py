@@ -98,9 +98,10 @@ def extremal_fields(listing):
     return fields
 
 
-def expected_texts(design):
-    """What the program's files show for a design, rendered as it renders."""
-    multiband = not any(value != value for value in design.band_deviations_db)  # no NaN
+def expected_texts(design, type):
+    """What the program's files show for a design of this type, rendered as
+    it renders; only a bandpass filter's band table has a dB row."""
+    multiband = type == "bandpass"
     return dict(
         coefficients=[" " + f"{len(design.taps):3d}"] + [" " + e_field(tap, 22, 8, 32) for tap in design.taps],
         deviations=["DEVIATION = " + e_field(value, 20, 8, 64) for value in design.iteration_deviations],

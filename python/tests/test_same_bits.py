@@ -71,8 +71,8 @@ class SameBitsAsTheProgram(unittest.TestCase):
                          deviation_lines(run.out))
         self.assertIsNone(run.coefficients)
 
-    def assertSameAsProgram(self, design, run):
-        self.assertEqual(expected_texts(design), shown_texts(run))
+    def assertSameAsProgram(self, design, type, run):
+        self.assertEqual(expected_texts(design, type), shown_texts(run))
         self.assertEqual("FAILURE TO CONVERGE" in run.listing, design.outcome == "deviation_stalled")
 
     def test_golden_designs(self):
@@ -80,9 +80,10 @@ class SameBitsAsTheProgram(unittest.TestCase):
         self.assertGreaterEqual(len(answer_files), 6)
         for answers in answer_files:
             with self.subTest(answers.stem):
-                design = firdesign.remez(**read_answers(answers.read_text()))
+                arguments = read_answers(answers.read_text())
+                design = firdesign.remez(**arguments)
                 self.assertEqual(design.outcome, "converged")
-                self.assertSameAsProgram(design, golden_run(answers.stem))
+                self.assertSameAsProgram(design, arguments["type"], golden_run(answers.stem))
 
     def test_random_designs(self):
         outcomes = set()
@@ -96,7 +97,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
                     self.assertFailsAsProgram(error, run)
                     continue
                 outcomes.add(design.outcome)
-                self.assertSameAsProgram(design, run)
+                self.assertSameAsProgram(design, spec["type"], run)
         self.assertIn("converged", outcomes)
 
     def test_named_outcomes(self):
@@ -107,7 +108,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
                     design = firdesign.remez(**spec)
                     self.assertEqual(design.outcome, outcome)
                     self.assertFalse(design.converged)
-                    self.assertSameAsProgram(design, run)
+                    self.assertSameAsProgram(design, spec["type"], run)
                     continue
                 with self.assertRaises(firdesign.DesignError) as caught:
                     firdesign.remez(**spec)
