@@ -2,7 +2,8 @@
 // for character devices, and blank names replaced by the command-line
 // arguments and then by answers to the console prompt. Names that are plain
 // file names are also opened, written and inquired about, in a scratch
-// folder of the process's own.
+// folder of the process's own, and names of the console device are opened
+// and written to.
 //
 // Input: a flags byte (bit 0 shares the line state), an argument count and
 // the arguments, an open count and per open a unit byte, a status byte and
@@ -117,6 +118,16 @@ struct Open {
 
 std::string scratchFolder;
 
+struct Connection {
+  enum Kind { File, Console } kind;
+  std::string file;
+};
+
+bool isConsoleDevice(std::string_view name) {
+  const std::string stem = upper(stemOf(name));
+  return stem == "CON" || stem == "USER" || stem == "LINE";
+}
+
 }  // namespace
 
 void removeScratchFolder() { rmdir(scratchFolder.c_str()); }
@@ -169,7 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t nextArgument = 1;
   std::size_t nextLine = 0;
   std::string expectedReport;
-  std::map<int, std::string> connected;
+  std::map<int, Connection> connected;
+  // Opening a unit closes its earlier connection: a console device unit
+  // then ends its open line.
+  auto connect = [&](int unit, const Connection& connection) {
+    auto previous = connected.find(unit);
+    if (previous != connected.end() && previous->second.kind == Connection::Console) expectedOutput += "\r\n";
+    connected[unit] = connection;
+  };
   std::map<std::string, std::string> contents;  // files this run created
 
   beginRun(input, shared);
@@ -198,23 +216,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(name == expectedName, "a name differs from the one its open should use");
       checkNameRules(name);
 
+      if (open.unit < 0) continue;
+      // The console's device names are opened and written to: each such unit
+      // has a line state of its own, its record's line ended when it closes.
+      if (namesDevice(name) && isConsoleDevice(name)) {
+        connect(open.unit, {Connection::Console, {}});
+        openUnit(open.unit, name, open.statusNew ? OpenStatus::New : OpenStatus::Default);
+        putRecord(open.unit, " " + std::string(name), false);
+        expectedOutput += name;
+        continue;
+      }
+      if (!plainFileName(name)) continue;
       // Plain names are opened in the scratch folder (blanks around the path
       // kept for the open to remove), and one record is written to each.
-      if (!plainFileName(name) || open.unit < 0) continue;
       const std::string kept = scratchFolder + "/" + std::string(name);
-      connected.erase(open.unit);  // the unit's earlier file is closed first
+      connect(open.unit, {Connection::File, kept});
+      connected.erase(open.unit);
       struct stat st;
       if (open.statusNew && lstat(kept.c_str(), &st) == 0) {
         expectedReport = ioReport(6415, "OPEN", kept);
       } else {
-        for (const auto& [unit, file] : connected) {
-          if (file == kept) expectedReport = ioReport(6412, "OPEN", kept);
+        for (const auto& [unit, connection] : connected) {
+          if (connection.kind == Connection::File && connection.file == kept) expectedReport = ioReport(6412, "OPEN", kept);
         }
       }
       if (contents.count(kept) == 0 && lstat(kept.c_str(), &st) != 0) contents[kept] = "";
       openUnit(open.unit, " " + kept + "  ", open.statusNew ? OpenStatus::New : OpenStatus::Default);
       check(expectedReport.empty(), "an open that must fail did not");
-      connected[open.unit] = kept;
+      connected[open.unit] = {Connection::File, kept};
       check(inquireExists(kept) && inquireExists("  " + kept + " "), "an open file does not exist");
       putRecord(open.unit, std::string(name), false);
       // The first write cuts an old file off.
@@ -223,6 +252,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (completed) closeUnitsAtEnd();
   if (!completed) check(!expectedReport.empty() && lastReport() == expectedReport, "opening ended with another report");
+  for (const auto& [unit, connection] : connected) {
+    if (connection.kind == Connection::Console) expectedOutput += "\r\n";
+  }
   if (lineOpen) expectedOutput += "\r\n";
   check(consoleOutput() == expectedOutput, "the prompts for blank names differ");
   for (const auto& [name, content] : contents) {
