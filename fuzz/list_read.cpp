@@ -7,12 +7,14 @@
 //  - a mix (bit 0 set): a statement count and, per statement, a target
 //    count and their kinds (variables and three-element arrays of each
 //    kind), then the console input, optionally led by a line of about 64 KiB
-//    (bit 2) so that lines longer than the input buffer are read too.
+//    (bit 2) so that lines longer than the input buffer are read too. A
+//    first line of blank-separated values is checked value by value.
 // Bit 1 shares the line state of reads and writes.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -175,9 +177,32 @@ void mix(InputBytes& in, bool shared, bool longLine) {
   if (longLine) input.assign(65536 - 128 + in.take(), static_cast<char>(in.take()));
   input.append(in.rest());
 
+  // When the first line holds only values separated by blanks, and enough of
+  // them, the first statement takes the first of them in order, each as its
+  // own conversion gives it; or, if one of those is not a value of its
+  // target's kind, it ends the program.
+  std::vector<std::string_view> tokens;
+  const std::string_view firstLine = std::string_view(input).substr(0, input.find('\n'));
+  const bool plainLine = firstLine.find_first_of(std::string_view(",/*\x1a\r\0", 6)) == std::string_view::npos;
+  for (std::size_t at = 0; plainLine && at < firstLine.size();) {
+    const std::size_t start = firstLine.find_first_not_of(" \t", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(firstLine.find_first_of(" \t", start), firstLine.size());
+    tokens.push_back(firstLine.substr(start, end - start));
+    at = end;
+  }
+  std::vector<char> elements;  // the kinds of the first statement's elements
+  for (int t = 0; t < statements[0].count; ++t) {
+    const char kind = statements[0].kinds[t];
+    for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) elements.push_back(static_cast<char>(kind | 0x20));
+  }
+  const bool predicted = plainLine && tokens.size() >= elements.size();
+
   std::int32_t integers[5][3];
   float reals32[5][3];
   double reals64[5][3];
+  std::vector<double> firstValues;  // the first statement's elements, in order
+  bool firstCompleted = false;
   beginRun(input, shared);
   const bool completed = runUntilEnd([&] {
     for (int s = 0; s < statementCount; ++s) {
@@ -205,12 +230,42 @@ void mix(InputBytes& in, bool shared, bool longLine) {
         default: readListDirected(5, {targets[0], targets[1], targets[2], targets[3], targets[4]}); break;
       }
       for (int t = 0; t < statements[s].count; ++t) {
-        for (int e = 0; e < 3; ++e) {
+        const char kind = statements[s].kinds[t];
+        for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) {
           check(std::isfinite(reals32[t][e]) && std::isfinite(reals64[t][e]), "a real target is not finite");
+          if (s > 0) continue;
+          switch (kind | 0x20) {
+            case 'i': firstValues.push_back(integers[t][e]); break;
+            case 'f': firstValues.push_back(reals32[t][e]); break;
+            default: firstValues.push_back(reals64[t][e]); break;
+          }
         }
       }
+      if (s == 0) firstCompleted = true;
     }
   });
+  if (predicted) {
+    bool allValid = true;
+    for (std::size_t k = 0; k < elements.size() && allValid; ++k) {
+      const std::string_view text = tokens[k];
+      double expected = 0.0;
+      if (elements[k] == 'i') {
+        std::int32_t value = 0;
+        allValid = integerOf(text, value);
+        expected = value;
+      } else {
+        allValid = realOf(text, expected);
+        if (elements[k] == 'f') {
+          expected = static_cast<float>(expected);
+          allValid = allValid && !std::isinf(expected);
+        }
+      }
+      if (allValid && firstCompleted) {
+        check(std::memcmp(&firstValues[k], &expected, sizeof expected) == 0, "a value of the line differs from its conversion");
+      }
+    }
+    check(firstCompleted == allValid, allValid ? "a line of valid values ended the program" : "a line with an invalid value was taken");
+  }
   if (completed) {
     closeUnitsAtEnd();
   } else {
