@@ -3,7 +3,8 @@
 // extremes of each width among them), and every record is checked against a
 // model of the layout's execution: its width, its literal text and blanks,
 // and each field (an integer exactly, a real by its shape and by the value
-// it shows, a character value exactly). List-directed statements are checked
+// it shows, a character value exactly), and each is checked to be passed on
+// as soon as it is complete. List-directed statements are checked
 // for their line filling and fields.
 //
 // Input: the layout text up to the first line feed, then a mode byte (bit 0:
@@ -120,6 +121,7 @@ class Model {
     const int end = layout_.count - 1;  // the End item
     if (!execute(0, end)) return;
     for (;;) {
+      reachWait();
       if (next_ == total_ || !layout_.reversionHasData) {
         endStatement();
         return;
@@ -131,8 +133,14 @@ class Model {
 
   std::vector<ModelRecord> records;
   std::vector<const LayoutItem*> takers;
+  // waits[n]: the records complete when the statement, given n values, first
+  // has to know whether another follows (at a data item, a "\" or the end).
+  std::vector<std::size_t> waits;
 
  private:
+  void reachWait() {
+    if (waits.size() == static_cast<std::size_t>(next_)) waits.push_back(records.size());
+  }
   void endRecord() {
     records.push_back(current_);
     current_ = ModelRecord{};
@@ -163,6 +171,7 @@ class Model {
           endRecord();
           break;
         case LayoutItemKind::Backslash:
+          reachWait();
           if (next_ == total_) noAdvance_ = true;
           break;
         case LayoutItemKind::GroupOpen:
@@ -176,6 +185,7 @@ class Model {
           break;
         default:
           for (int r = 0; r < item.repeat; ++r) {
+            reachWait();
             if (next_ == total_) {
               endStatement();
               return false;
@@ -547,10 +557,15 @@ void formatted(std::string_view layoutText, InputBytes& in, int count) {
   // Values the layout never takes are dropped: any kind will do.
   while (static_cast<int>(values.size()) < count) values.push_back(Value(std::int32_t{0}));
 
+  // Each record is passed on as soon as it is complete.
   captured.clear();
   runUntilEnd([&] {
     WriteStatement statement(6, layoutText);
-    for (const Value& value : values) statement.add(value);
+    if (!model.waits.empty()) check(captured.size() == model.waits[0], "records are passed on later or sooner than complete");
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      statement.add(values[i]);
+      if (i + 1 < model.waits.size()) check(captured.size() == model.waits[i + 1], "records are passed on later or sooner than complete");
+    }
     statement.finish();
   });
 
