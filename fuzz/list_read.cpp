@@ -7,8 +7,10 @@
 //  - a mix (bit 0 set): a statement count and, per statement, a target
 //    count and their kinds (variables and three-element arrays of each
 //    kind), then the console input, optionally led by a line of about 64 KiB
-//    (bit 2) so that lines longer than the input buffer are read too. A
-//    first line of blank-separated values is checked value by value.
+//    (bit 2) so that lines longer than the input buffer are read too. Every
+//    statement is compared with a model of the reads: the values its targets
+//    take (null values, repeat counts and slashes included) or the kind of
+//    report it ends with.
 // Bit 1 shares the line state of reads and writes.
 #include <cerrno>
 #include <cmath>
@@ -162,7 +164,125 @@ void oneValue(InputBytes& in, bool shared) {
   if (!completed) check(isReadCondition(lastReport()), "an invalid value gave another report");
 }
 
-// Up to four statements of up to five targets each, on arbitrary input.
+// --- A model of list-directed read statements ------------------------------
+
+// How a statement ends, and with which kind of report.
+enum class Ending { Completed, EndOfInput, RepeatBelowOne, SecondRepeat, BadInteger, BadReal };
+
+struct Line {
+  std::string_view text;
+  bool endOfInput;  // its last character is Ctrl-Z
+};
+
+// The lines of the console input: LF ends a line, a CR before it (or at the
+// very end of the input) is dropped, a last line without LF is a line too.
+std::vector<Line> linesOf(std::string_view input) {
+  std::vector<Line> lines;
+  while (!input.empty()) {
+    std::size_t lf = input.find('\n');
+    std::string_view text = input.substr(0, lf);
+    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back({text, !text.empty() && text.back() == '\x1a'});
+  }
+  return lines;
+}
+
+// One statement over the lines from `line` on, its element kinds ('i', 'f',
+// 'd') in `kinds`, the values in `values` (which keep what they hold for a
+// null value). Leaves `line` at the line the next statement starts with.
+Ending modelStatement(const std::vector<Line>& lines, std::size_t& line, const std::vector<char>& kinds,
+                      std::vector<double>& values) {
+  std::size_t k = 0;
+  bool afterValue = false;
+  auto isSeparator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; };
+  while (k < kinds.size()) {
+    if (line >= lines.size() || lines[line].endOfInput) return Ending::EndOfInput;
+    const std::string_view text = lines[line].text;
+    std::size_t i = 0;
+    bool ended = false;
+    while (k < kinds.size() && !ended) {
+      if (i == text.size()) break;  // the line end separates too
+      const char c = text[i];
+      if (c == ' ' || c == '\t') {
+        ++i;
+        continue;
+      }
+      if (c == ',') {
+        if (!afterValue) ++k;
+        afterValue = false;
+        ++i;
+        continue;
+      }
+      if (c == '/') {
+        ended = true;
+        break;
+      }
+      std::size_t end = i;
+      while (end < text.size() && !isSeparator(text[end])) ++end;
+      std::string_view token = text.substr(i, end - i);
+      // A repeat count: unsigned digits, at least 1, before the first '*'.
+      std::int64_t copies = 1;
+      const std::size_t star = token.find('*');
+      if (star != std::string_view::npos) {
+        const std::string_view prefix = token.substr(0, star);
+        std::size_t first = 0;
+        if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) first = 1;
+        bool allDigits = prefix.size() > first;
+        for (std::size_t j = first; j < prefix.size(); ++j) allDigits = allDigits && isDigit(prefix[j]);
+        if (allDigits) {
+          std::uint64_t count = 0;
+          for (std::size_t j = first; j < prefix.size(); ++j) count = std::min<std::uint64_t>(count * 10 + static_cast<std::uint64_t>(prefix[j] - '0'), 1u << 31);
+          if (first == 1 || count < 1) return Ending::RepeatBelowOne;
+          if (token.find('*', star + 1) != std::string_view::npos) return Ending::SecondRepeat;
+          copies = static_cast<std::int64_t>(count);
+          token.remove_prefix(star + 1);
+        }
+      }
+      for (std::int64_t copy = 0; copy < copies && k < kinds.size(); ++copy, ++k) {
+        if (token.empty()) continue;  // r* alone: r null values
+        if (kinds[k] == 'i') {
+          std::int32_t value = 0;
+          if (!integerOf(token, value)) return Ending::BadInteger;
+          values[k] = value;
+        } else {
+          double value = 0.0;
+          if (!realOf(token, value)) return Ending::BadReal;
+          if (kinds[k] == 'f') {
+            value = static_cast<float>(value);
+            if (std::isinf(value)) return Ending::BadReal;
+          }
+          values[k] = value;
+        }
+      }
+      i = end;
+      if (i < text.size() && text[i] == '/') ended = true;
+      afterValue = !(i < text.size() && text[i] == ',');
+      if (i < text.size() && text[i] == ',') ++i;
+    }
+    ++line;  // the rest of the line is discarded
+    if (ended) break;
+  }
+  return Ending::Completed;
+}
+
+bool reportOf(Ending ending, const std::string& report) {
+  switch (ending) {
+    case Ending::Completed: return false;
+    case Ending::EndOfInput: return report == readReport(6501);
+    case Ending::RepeatBelowOne: return report == readReport(6502);
+    case Ending::SecondRepeat: return report == readReport(6503);
+    case Ending::BadInteger:
+      return report == readReport(6100) || report == readReport(6101) || report == readReport(6302) ||
+             report == readReport(6303);
+    case Ending::BadReal: return report == readReport(6102) || report == readReport(6103) || report == readReport(6104);
+  }
+  return false;
+}
+
+// Up to four statements of up to five targets each on arbitrary input, each
+// compared with the model: the values its targets take, or the report it
+// ends with.
 void mix(InputBytes& in, bool shared, bool longLine) {
   struct Statement {
     int count = 0;
@@ -177,32 +297,32 @@ void mix(InputBytes& in, bool shared, bool longLine) {
   if (longLine) input.assign(65536 - 128 + in.take(), static_cast<char>(in.take()));
   input.append(in.rest());
 
-  // When the first line holds only values separated by blanks, and enough of
-  // them, the first statement takes the first of them in order, each as its
-  // own conversion gives it; or, if one of those is not a value of its
-  // target's kind, it ends the program.
-  std::vector<std::string_view> tokens;
-  const std::string_view firstLine = std::string_view(input).substr(0, input.find('\n'));
-  const bool plainLine = firstLine.find_first_of(std::string_view(",/*\x1a\r\0", 6)) == std::string_view::npos;
-  for (std::size_t at = 0; plainLine && at < firstLine.size();) {
-    const std::size_t start = firstLine.find_first_not_of(" \t", at);
-    if (start == std::string_view::npos) break;
-    const std::size_t end = std::min(firstLine.find_first_of(" \t", start), firstLine.size());
-    tokens.push_back(firstLine.substr(start, end - start));
-    at = end;
+  // A line longer than the input buffer is read before its end is seen, so
+  // a Ctrl-Z ending it may come after its values: no prediction then.
+  const std::vector<Line> lines = linesOf(input);
+  bool predictable = true;
+  for (const Line& line : lines) predictable = predictable && !(line.endOfInput && line.text.size() >= 65000);
+  std::vector<char> elementKinds[4];
+  std::vector<double> expected[4];
+  Ending endings[4] = {};
+  std::size_t nextLine = 0;
+  int predicted = 0;  // statements the model has run
+  for (int s = 0; s < statementCount; ++s) {
+    for (int t = 0; t < statements[s].count; ++t) {
+      const char kind = statements[s].kinds[t];
+      for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) elementKinds[s].push_back(static_cast<char>(kind | 0x20));
+    }
+    expected[s].assign(elementKinds[s].size(), -7.0);
+    endings[s] = modelStatement(lines, nextLine, elementKinds[s], expected[s]);
+    predicted = s + 1;
+    if (endings[s] != Ending::Completed) break;
   }
-  std::vector<char> elements;  // the kinds of the first statement's elements
-  for (int t = 0; t < statements[0].count; ++t) {
-    const char kind = statements[0].kinds[t];
-    for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) elements.push_back(static_cast<char>(kind | 0x20));
-  }
-  const bool predicted = plainLine && tokens.size() >= elements.size();
 
   std::int32_t integers[5][3];
   float reals32[5][3];
   double reals64[5][3];
-  std::vector<double> firstValues;  // the first statement's elements, in order
-  bool firstCompleted = false;
+  std::vector<double> taken[4];
+  int completedStatements = 0;
   beginRun(input, shared);
   const bool completed = runUntilEnd([&] {
     for (int s = 0; s < statementCount; ++s) {
@@ -233,43 +353,30 @@ void mix(InputBytes& in, bool shared, bool longLine) {
         const char kind = statements[s].kinds[t];
         for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) {
           check(std::isfinite(reals32[t][e]) && std::isfinite(reals64[t][e]), "a real target is not finite");
-          if (s > 0) continue;
           switch (kind | 0x20) {
-            case 'i': firstValues.push_back(integers[t][e]); break;
-            case 'f': firstValues.push_back(reals32[t][e]); break;
-            default: firstValues.push_back(reals64[t][e]); break;
+            case 'i': taken[s].push_back(integers[t][e]); break;
+            case 'f': taken[s].push_back(reals32[t][e]); break;
+            default: taken[s].push_back(reals64[t][e]); break;
           }
         }
       }
-      if (s == 0) firstCompleted = true;
+      ++completedStatements;
     }
   });
-  if (predicted) {
-    bool allValid = true;
-    for (std::size_t k = 0; k < elements.size() && allValid; ++k) {
-      const std::string_view text = tokens[k];
-      double expected = 0.0;
-      if (elements[k] == 'i') {
-        std::int32_t value = 0;
-        allValid = integerOf(text, value);
-        expected = value;
-      } else {
-        allValid = realOf(text, expected);
-        if (elements[k] == 'f') {
-          expected = static_cast<float>(expected);
-          allValid = allValid && !std::isinf(expected);
-        }
-      }
-      if (allValid && firstCompleted) {
-        check(std::memcmp(&firstValues[k], &expected, sizeof expected) == 0, "a value of the line differs from its conversion");
-      }
-    }
-    check(firstCompleted == allValid, allValid ? "a line of valid values ended the program" : "a line with an invalid value was taken");
+  if (completed) closeUnitsAtEnd();
+  if (!completed) check(isReadCondition(lastReport()), "a read ended with a report that is not a read condition");
+  if (!predictable) return;
+
+  for (int s = 0; s < completedStatements && s < predicted; ++s) {
+    check(endings[s] == Ending::Completed, "a statement completed that must end the program");
+    check(taken[s].size() == expected[s].size() && std::memcmp(taken[s].data(), expected[s].data(), expected[s].size() * sizeof(double)) == 0,
+          "a statement's values differ from the model's");
   }
-  if (completed) {
-    closeUnitsAtEnd();
+  if (!completed) {
+    check(completedStatements < predicted && endings[completedStatements] != Ending::Completed, "a statement ended the program that must complete");
+    check(reportOf(endings[completedStatements], lastReport()), "a statement ended with another report than the model's");
   } else {
-    check(isReadCondition(lastReport()), "a read ended with a report that is not a read condition");
+    check(predicted == statementCount && endings[statementCount - 1] == Ending::Completed, "the statements completed although one must end the program");
   }
 }
 
