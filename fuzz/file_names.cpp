@@ -217,6 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkNameRules(name);
 
       if (open.unit < 0) continue;
+      // A name with a NUL in it names no file and no device: it is refused.
+      if (name.find('\0') != std::string_view::npos) {
+        expectedReport = ioReport(6418, "OPEN", name);
+        openUnit(open.unit, name, open.statusNew ? OpenStatus::New : OpenStatus::Default);
+        check(false, "a name with a NUL in it was opened");
+      }
       // The console's device names are opened and written to: each such unit
       // has a line state of its own, its record's line ended when it closes.
       if (namesDevice(name) && isConsoleDevice(name)) {
