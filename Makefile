@@ -7,7 +7,10 @@ FUZZ_HARNESSES := list_read formatted_read layout_format file_names
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR  := $(BUILD_DIR)/example
 
-.PHONY: all build test example sanitize benchmark fuzz fuzz-smoke clean
+PREFIX       ?= /usr/local
+PLOTS_DIR    := $(BUILD_DIR)/plots
+
+.PHONY: all build test example sanitize benchmark install package plots fuzz fuzz-smoke clean
 
 all: build
 
@@ -63,6 +66,19 @@ fuzz-smoke: fuzz
 	    tail -n 60 "$$scratch/$$h.log"; echo "fuzz_$$h: finding kept in $(FUZZ_DIR)/findings"; exit 1; \
 	  fi; \
 	done
+
+# The five programs, their manual pages, the examples and (when built) the
+# Python module, under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD_DIR), installed with `dpkg -i`.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Every bundled example run in a scratch folder and drawn into $(PLOTS_DIR).
+plots: build
+	tools/draw_examples.sh $(BUILD_DIR) $(PLOTS_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
