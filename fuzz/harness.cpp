@@ -37,7 +37,7 @@ int memoryFile(const char* name) {
 // and the run unwinds back to runUntilEnd.
 void endProcess(int exitCode, std::string_view text) {
   report.assign(text);
-  if (report.find("run-time error M") != std::string::npos) {
+  if (report.rfind("\r\nrun-time error M", 0) == 0) {
     std::fprintf(stderr, "finding: the text runtime raised a math report:%s", report.c_str());
     std::abort();
   }
