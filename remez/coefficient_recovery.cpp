@@ -22,7 +22,7 @@ struct RecoveryWork {
 // The polynomial at cosineCount equally spaced frequencies (of the mapped
 // variable when a map is used), read off an extremal point where a sample
 // falls within matchTolerance of one.
-void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
+void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
                       float step) {
   const std::int32_t n = problem.cosineCount + 1;
   std::int32_t L = 1;
@@ -48,8 +48,7 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
     if (distance < matchTolerance) {
       work.sampleValues[j] = problem.ordinates[L];
     } else {
-      problem.grid[1] = f;
-      work.sampleValues[j] = interpolateAt(problem, 1, n);
+      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissaOf(problem, f), n);
     }
     if (L > 1) --L;  // the next sample starts one abscissa earlier
   }
@@ -122,7 +121,6 @@ void recoverCoefficients(GridProblem& problem) {
   RecoveryWork work;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
-  const float savedFirstFrequency = round32(problem.grid[1]);
   problem.abscissae[n + 1] = -2.0;
   const float sampleDivisor = round32(2 * count - 1);
   const float step = round32(1.0L / sampleDivisor);
@@ -131,19 +129,20 @@ void recoverCoefficients(GridProblem& problem) {
   float mapScale = 0.0f;
   float mapOffset = 0.0f;
   if (!fullRange) {
-    const double x1 = round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[1]));
-    const double x2 =
-        round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[problem.gridCount]));
+    const double x1 = abscissaOf(problem, problem.grid[1]);
+    const double x2 = abscissaOf(problem, problem.grid[problem.gridCount]);
     mapScale = round32(2.0L / (static_cast<long double>(x1) - x2));
     mapOffset = round32(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
   }
 
   samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);
-  problem.grid[1] = savedFirstFrequency;
   transformSamples(problem, work, sampleDivisor);
   if (!fullRange) convertFromMappedVariable(problem, work, mapScale, mapOffset);
   if (count <= 3) {
     problem.cosineCoefficients[count + 1] = 0.0f;
     problem.cosineCoefficients[count + 2] = 0.0f;
   }
+  // The first grid frequency keeps only 32 bits from here on; where it is an
+  // extremal point the listing shows that value.
+  problem.grid[1] = round32(problem.grid[1]);
 }

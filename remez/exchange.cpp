@@ -133,7 +133,7 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.abscissae[j] = round64(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
+    p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);

@@ -19,8 +19,11 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
   return round64(1.0L / d);
 }
 
-double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {
-  const double x = round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[gridIndex]));
+double abscissaOf(const GridProblem& problem, long double frequency) {
+  return round64(cosl(static_cast<long double>(problem.twoPi) * frequency));
+}
+
+double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m) {
   double numerator = 0.0;
   double denominator = 0.0;
   for (std::int32_t j = 1; j <= m; ++j) {
@@ -33,4 +36,8 @@ double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::in
     numerator = round64(numerator + static_cast<long double>(c) * problem.ordinates[j]);
   }
   return round64(static_cast<long double>(numerator) / denominator);
+}
+
+double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {
+  return interpolateAtAbscissa(problem, abscissaOf(problem, problem.grid[gridIndex]), m);
 }
