@@ -16,8 +16,7 @@ long double windowedTap(const PulseProgram& program, const PulseDesign& design, 
     const long double pulse = rootRaisedCosine(round64(tau), design.ALPHA, design.rootSymbolPeriod);
     return storeAtWidth(program.width, pulse * (w * design.rootSymbolPeriod));
   }
-  float tau32 = round32(tau);
-  float alpha = design.ALPHA;
-  const long double pulse = raisedCosinePulse(tau32, alpha);
+  // The pulse takes t/T as a 32-bit real.
+  const long double pulse = raisedCosinePulse(round32(tau), design.ALPHA);
   return storeAtWidth(program.width, pulse * w);
 }

@@ -125,43 +125,50 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 // weight or a fault, before or after its deviation was formed.
 enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDeviation };
 
+struct ReferenceSolution {
+  Reference reference;
+  std::int32_t deviationSign;  // -1 when the raw deviation is positive, else +1
+  double signedDeviation;      // the raw deviation, as the iteration's line shows it
+};
+
 // The weights, the reference deviation and the values of the interpolating
-// polynomial at the current extremal set. Sets the deviation sign: -1 when
-// the raw deviation is positive, else +1, and keeps the signed deviation in
-// `signedDeviation`. The flags are tested where a fault has to end the
-// design: before the zero-weight test and before the deviation is shown.
-Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
+// polynomial at the current extremal set. The sign and the signed deviation
+// are set once the deviation was formed. The flags are tested where a fault
+// has to end the design: before the zero-weight test and before the
+// deviation is shown.
+ReferenceSolution solveReference(GridProblem& p, std::int32_t n) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
-  if (faultRaised()) return Reference::FaultBeforeDeviation;
-  if (extremalWeightIsZero(p, n)) return Reference::ZeroWeight;
+  if (faultRaised()) return {Reference::FaultBeforeDeviation, 1, 0.0};
+  if (extremalWeightIsZero(p, n)) return {Reference::ZeroWeight, 1, 0.0};
 
   double numerator = 0.0;
   double denominator = 0.0;
-  std::int32_t s = 1;
+  std::int32_t sign = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
     numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
     denominator =
-        round64(denominator + static_cast<long double>(s) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
-    s = -s;
+        round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
+    sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
-  if (faultRaised()) return Reference::FaultBeforeDeviation;
-  signedDeviation = p.deviation;
+  if (faultRaised()) return {Reference::FaultBeforeDeviation, 1, 0.0};
+  const double signedDeviation = p.deviation;
 
-  deviationSign = p.deviation > 0.0 ? -1 : 1;
+  const std::int32_t deviationSign = p.deviation > 0.0 ? -1 : 1;
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
-  std::int32_t k = deviationSign;
+  std::int32_t ordinateSign = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.ordinates[j] =
-        round64(p.gridDesired[ext[j]] + static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
-    k = -k;
+        round64(p.gridDesired[ext[j]] + static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
+    ordinateSign = -ordinateSign;
   }
-  return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
+  const Reference reference = faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
+  return {reference, deviationSign, signedDeviation};
 }
 
 enum class Step { NextIteration, Converged };
@@ -242,9 +249,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       trace.end = ExchangeEnd::IterationLimit;
       break;
     }
-    std::int32_t deviationSign = 1;
-    double signedDeviation = 0.0;
-    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation);
+    const auto [reference, deviationSign, signedDeviation] = solveReference(problem, n);
     if (reference == Reference::ZeroWeight) return EngineOutcome::ZeroWeight;
     if (reference == Reference::FaultBeforeDeviation) return EngineOutcome::BrokeDownInRounding;
     trace.deviations[++trace.deviationCount] = signedDeviation;
