@@ -25,7 +25,7 @@ struct RecoveryWork {
 void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
                       float step) {
   const std::int32_t n = problem.cosineCount + 1;
-  std::int32_t L = 1;
+  std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
   for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
     float f = round32(static_cast<long double>(j - 1) * step);
     float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
@@ -38,19 +38,19 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
     // there at the latest.
     float xe;
     for (;;) {
-      xe = round32(problem.abscissae[L]);
-      if (x > xe || L == n + 1) break;
+      xe = round32(problem.abscissae[abscissaIndex]);
+      if (x > xe || abscissaIndex == n + 1) break;
       if (static_cast<long double>(xe) - x < matchTolerance) break;
-      ++L;
+      ++abscissaIndex;
     }
     const long double distance =
         x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
     if (distance < matchTolerance) {
-      work.sampleValues[j] = problem.ordinates[L];
+      work.sampleValues[j] = problem.ordinates[abscissaIndex];
     } else {
       work.sampleValues[j] = interpolateAtAbscissa(problem, abscissaOf(problem, f), n);
     }
-    if (L > 1) --L;  // the next sample starts one abscissa earlier
+    if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
   }
 }
 
@@ -58,12 +58,12 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
 // the (possibly mapped) frequency.
 void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor) {
   const std::int32_t count = problem.cosineCount;
-  const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
+  const double angleStep = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
   for (std::int32_t j = 1; j <= count; ++j) {
-    const long double a = static_cast<long double>(j - 1) * w;
+    const long double angle = static_cast<long double>(j - 1) * angleStep;
     long double sum = 0.0L;
     for (std::int32_t k = 1; k <= count - 1; ++k) {
-      sum = sum + work.sampleValues[k + 1] * cosl(a * k);
+      sum = sum + work.sampleValues[k + 1] * cosl(angle * k);
     }
     problem.cosineCoefficients[j] = round32(2.0L * sum + work.sampleValues[1]);
   }
@@ -76,13 +76,14 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
 }
 
 // Re-expands a series in t = mapScale x + mapOffset as a series in x
-// (cosineCount >= 4). sampleValues serves as scratch.
+// (cosineCount >= 4): N terms, c the series in t, P and Q the two rows of
+// the recurrence. sampleValues serves as scratch for the previous row P.
 void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float mapScale, float mapOffset) {
   const std::int32_t N = problem.cosineCount;
   const float* c = problem.cosineCoefficients;
   double* P = work.seriesP;
   double* Q = work.seriesQ;
-  double* S = work.sampleValues;
+  double* previousP = work.sampleValues;
   P[1] = round64(2.0L * c[N] * mapOffset + c[N - 1]);
   P[2] = round64(2.0L * mapScale * c[N]);
   Q[1] = round64(static_cast<long double>(c[N - 2]) - c[N]);
@@ -93,18 +94,18 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
     }
     P[j + 1] = 0.0;
     for (std::int32_t k = 1; k <= j; ++k) {
-      S[k] = P[k];
-      P[k] = round64(2.0L * mapOffset * S[k]);
+      previousP[k] = P[k];
+      P[k] = round64(2.0L * mapOffset * previousP[k]);
     }
-    P[2] = round64(P[2] + 2.0L * mapScale * S[1]);
+    P[2] = round64(P[2] + 2.0L * mapScale * previousP[1]);
     for (std::int32_t k = 1; k <= j - 1; ++k) {
-      P[k] = round64((static_cast<long double>(mapScale) * S[k + 1] + P[k]) + Q[k]);
+      P[k] = round64((static_cast<long double>(mapScale) * previousP[k + 1] + P[k]) + Q[k]);
     }
     for (std::int32_t k = 3; k <= j + 1; ++k) {
-      P[k] = round64(P[k] + static_cast<long double>(mapScale) * S[k - 1]);
+      P[k] = round64(P[k] + static_cast<long double>(mapScale) * previousP[k - 1]);
     }
     if (j != N - 1) {
-      for (std::int32_t k = 1; k <= j; ++k) Q[k] = -S[k];
+      for (std::int32_t k = 1; k <= j; ++k) Q[k] = -previousP[k];
       Q[1] = round64(Q[1] + static_cast<long double>(c[N - 1 - j]));
     }
   }
