@@ -58,12 +58,12 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
 // the (possibly mapped) frequency.
 void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor) {
   const std::int32_t count = problem.cosineCount;
-  const double angleStep = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
+  const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
   for (std::int32_t j = 1; j <= count; ++j) {
-    const long double angle = static_cast<long double>(j - 1) * angleStep;
+    const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
     for (std::int32_t k = 1; k <= count - 1; ++k) {
-      sum = sum + work.sampleValues[k + 1] * cosl(angle * k);
+      sum = sum + work.sampleValues[k + 1] * cosl(a * k);
     }
     problem.cosineCoefficients[j] = round32(2.0L * sum + work.sampleValues[1]);
   }
