@@ -125,26 +125,20 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 // weight or a fault, before or after its deviation was formed.
 enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDeviation };
 
-struct ReferenceSolution {
-  Reference reference;
-  std::int32_t deviationSign;  // -1 when the raw deviation is positive, else +1
-  double signedDeviation;      // the raw deviation, as the iteration's line shows it
-};
-
 // The weights, the reference deviation and the values of the interpolating
-// polynomial at the current extremal set. The sign and the signed deviation
-// are set once the deviation was formed. The flags are tested where a fault
-// has to end the design: before the zero-weight test and before the
-// deviation is shown.
-ReferenceSolution solveReference(GridProblem& p, std::int32_t n) {
+// polynomial at the current extremal set. Sets the deviation sign: -1 when
+// the raw deviation is positive, else +1, and keeps the signed deviation in
+// `signedDeviation`. The flags are tested where a fault has to end the
+// design: before the zero-weight test and before the deviation is shown.
+Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
-  if (faultRaised()) return {Reference::FaultBeforeDeviation, 1, 0.0};
-  if (extremalWeightIsZero(p, n)) return {Reference::ZeroWeight, 1, 0.0};
+  if (faultRaised()) return Reference::FaultBeforeDeviation;
+  if (extremalWeightIsZero(p, n)) return Reference::ZeroWeight;
 
   double numerator = 0.0;
   double denominator = 0.0;
@@ -156,10 +150,10 @@ ReferenceSolution solveReference(GridProblem& p, std::int32_t n) {
     sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
-  if (faultRaised()) return {Reference::FaultBeforeDeviation, 1, 0.0};
-  const double signedDeviation = p.deviation;
+  if (faultRaised()) return Reference::FaultBeforeDeviation;
+  signedDeviation = p.deviation;
 
-  const std::int32_t deviationSign = p.deviation > 0.0 ? -1 : 1;
+  deviationSign = p.deviation > 0.0 ? -1 : 1;
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
   std::int32_t ordinateSign = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
@@ -167,8 +161,7 @@ ReferenceSolution solveReference(GridProblem& p, std::int32_t n) {
         round64(p.gridDesired[ext[j]] + static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
     ordinateSign = -ordinateSign;
   }
-  const Reference reference = faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
-  return {reference, deviationSign, signedDeviation};
+  return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
 }
 
 enum class Step { NextIteration, Converged };
@@ -249,7 +242,9 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       trace.end = ExchangeEnd::IterationLimit;
       break;
     }
-    const auto [reference, deviationSign, signedDeviation] = solveReference(problem, n);
+    std::int32_t deviationSign = 1;
+    double signedDeviation = 0.0;
+    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation);
     if (reference == Reference::ZeroWeight) return EngineOutcome::ZeroWeight;
     if (reference == Reference::FaultBeforeDeviation) return EngineOutcome::BrokeDownInRounding;
     trace.deviations[++trace.deviationCount] = signedDeviation;
