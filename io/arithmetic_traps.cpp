@@ -1,13 +1,12 @@
 // Trapped arithmetic faults: outside a guarded region the SIGFPE handler
 // gives the fault report; inside one it jumps back to runGuarded.
-#include "io/fault_guard.h"
+#include "io/arithmetic_traps.h"
 
 #include <setjmp.h>
 #include <signal.h>
 
 #include <cfenv>
 
-#include "io/arithmetic_traps.h"
 #include "io/reports.h"
 
 namespace {
