@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string lines(std::initializer_list<const char*> answers) {
-  std::string s;
-  for (const char* a : answers) s += std::string(a) + "\n";
-  return s;
-}
-
 const std::string kPrompts =
     "ENTER LISTING FILENAME: "
     " ENTER COEFFICIENT STORAGE FILENAME: "

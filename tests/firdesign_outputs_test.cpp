@@ -29,19 +29,6 @@ std::string answers(const Design& d, const std::string& tail) {
          "\nN\nN\n" + d.values + "\n" + d.weights + "\n" + tail;
 }
 
-std::vector<std::string> splitRecords(const std::string& text) {
-  std::vector<std::string> records;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    records.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "every record ends with CR LF";
-  return records;
-}
-
 double field(const std::string& record, size_t from, size_t width) {
   return std::strtod(record.substr(from, width).c_str(), nullptr);
 }

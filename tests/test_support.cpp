@@ -123,3 +123,28 @@ std::string crlf(const std::string& text) {
   }
   return r;
 }
+
+std::string lines(const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& answer : answers) text += answer + "\n";
+  return text;
+}
+
+std::vector<std::string> splitRecords(const std::string& text) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    records.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) records.push_back(text.substr(start));
+  return records;
+}
+
+std::vector<std::string> deviationLines(const std::string& console) {
+  std::vector<std::string> found;
+  for (const std::string& record : splitRecords(console)) {
+    const std::size_t at = record.find("DEVIATION =");
+    if (at != std::string::npos) found.push_back(record.substr(at));
+  }
+  return found;
+}

@@ -39,3 +39,14 @@ bool fileExists(const std::string& path);
 std::string testDataPath(const std::string& name);
 // Turns "\n" into "\r\n" (golden texts are written with plain line ends).
 std::string crlf(const std::string& text);
+
+// The answers of a dialogue, one line each.
+std::string lines(const std::vector<std::string>& answers);
+
+// The records of a file: the text before each CR LF. Text after the last
+// CR LF is kept as one more record, so that a comparison sees it.
+std::vector<std::string> splitRecords(const std::string& text);
+
+// The "DEVIATION =" records a design wrote to the console, in order, as
+// shown (without the line ends).
+std::vector<std::string> deviationLines(const std::string& console);

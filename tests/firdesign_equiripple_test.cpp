@@ -73,14 +73,6 @@ struct Design {
     }
     return weight * (amplitude(f) - desired);
   }
-
-  int deviationLines() const {
-    int count = 0;
-    for (size_t at = console.find("DEVIATION ="); at != std::string::npos; at = console.find("DEVIATION =", at + 1)) {
-      ++count;
-    }
-    return count;
-  }
 };
 
 void expectEquiripple(const Design& d, double tolerance) {
@@ -102,7 +94,7 @@ void expectEquiripple(const Design& d, double tolerance) {
   for (int j = 1; j <= p.gridCount; ++j) largest = std::max(largest, std::fabs(d.weightedError(p.grid[j])));
   EXPECT_LE(largest, deviation * (1 + tolerance));
   // One console line per iteration.
-  EXPECT_EQ(d.deviationLines(), std::min(p.iterationCount, 25));
+  EXPECT_EQ(static_cast<int>(deviationLines(d.console).size()), std::min(p.iterationCount, 25));
 }
 
 TEST(WholeDesign, LowpassOddAndEvenLength) {
