@@ -63,7 +63,7 @@ float responseMagnitude(const FirDesign& design, float f) {
 
 void evaluateFrequencyResponse(FirDesign& design) {
   const DesignSpec& request = design.request;
-  const bool linearScale = request.plotScale == 'L' || request.plotScale == 'l';
+  const bool linearScale = isLinearScale(request.plotScale);
 
   writeFormatted(consoleUnitNumber, "(/' CALCULATING FREQUENCY RESPONSE ')");
   writeFormatted(listingUnit, "(/15X,'*********FREQUENCY RESPONSE*********'/)");

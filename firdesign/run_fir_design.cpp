@@ -29,9 +29,8 @@ void runFirDesign() {
   evaluateFrequencyResponse(design);
 
   writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
-  float largestValue = 0.0f;
   plotResponse(design.responseFrequencies, design.responseValues, design.responsePointCount, listingUnit,
-               largestValue, design.request.plotScale);
+               design.request.plotScale);
 
   writeCoefficientFile(design);
   writeResponseFile(design);
