@@ -12,12 +12,13 @@ constexpr float magnitudeFloor = 1.0E-15f;
 
 // Number of points from FSTART to FSTOP. The extended quotient is compared
 // with the capacity and with zero before it is converted, so a range of any
-// width gives a count the arrays can hold.
+// width gives a count the arrays can hold. Only a count that truncates past
+// the capacity is cut: a quotient of 4001.00009 still gives 4001 points.
 int countResponsePoints(const DesignSpec& request, float responseStep, bool& cut) {
   const long double quotient =
       (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
   cut = false;
-  if (quotient > static_cast<long double>(maxResponsePoints)) {
+  if (quotient >= static_cast<long double>(maxResponsePoints) + 1.0L) {
     cut = true;
     return maxResponsePoints;
   }

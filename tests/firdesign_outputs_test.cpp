@@ -131,21 +131,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HilbertEven", {"D", "8000", "0,4000", "30,3,1,16", "200,4000", "1", "1"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Lengths 11, 32 and 33 over 0 to half the sampling frequency: 201, 320 and
-// 331 points, every one in the response file, every second in the table.
-TEST(ResponseRange, PointCounts) {
+// The plotted lines of the listing (every second point from the first): R
+// for a rule row, O for an open row.
+std::string plotRows(const std::vector<std::string>& listing) {
+  std::string rows;
+  bool plot = false;
+  for (const std::string& record : listing) {
+    if (plot && record.size() >= 68) rows += record.substr(9, 58).find('-') != std::string::npos ? 'R' : 'O';
+    if (record.rfind("    F    ", 0) == 0) plot = true;
+  }
+  return rows;
+}
+
+// Points from FSTART to FSTOP, every one in the response file, every second
+// in the table. Lengths 11, 32 and 33 over 0 to half the sampling frequency
+// give 201, 320 and 331 points. A range is cut only where its count would
+// pass 4001: 80020 Hz divides to 4001.9999 steps (4001 points, no message),
+// 80021 Hz to 4002.05. Rule rows are drawn on the first plotted line, every
+// fifth after it and the last when the count is odd.
+TEST(ResponseRange, PointCountsCutsAndRuleRows) {
   struct {
-    int length;
+    const char* numbers;  // length, type, bands, density
+    const char* range;
     size_t points;
-    const char* last;
-  } cases[] = {{11, 201, "             4000.000"}, {32, 320, "             3987.500"}, {33, 331, "             4000.000"}};
+    const char* last;     // frequency of the last point
+    bool cut;
+    const char* plotRows = nullptr;
+  } cases[] = {
+      {"11,1,2,16", "0,4000", 201, "4000.000", false},
+      {"32,1,2,16", "0,4000", 320, "3987.500", false},
+      {"33,1,2,16", "0,4000", 331, "4000.000", false},
+      {"11,1,2,16", "0,80020", 4001, "80000.000", false},
+      {"11,1,2,16", "0,80021", 4001, "80000.000", true},
+      {"250,1,2,2", "0,8000", 4001, "6400.000", true},
+      {"11,1,2,16", "0,100", 6, "100.000", false, "ROO"},
+      {"11,1,2,16", "0,120", 7, "120.000", false, "ROOR"},
+      {"11,1,2,16", "0,440", 23, "440.000", false, "ROOOOROOOORR"},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbers) + " over " + c.range);
     ScratchDir dir;
-    Design d{"D", "8000", "0,4000", std::to_string(c.length) + ",1,2,16", "0,1000,2000,4000", "1,0", "1,1"};
-    Outputs o = design(d, dir);
+    Outputs o = design({"D", "8000", c.range, c.numbers, "0,1000,2000,4000", "1,0", "1,1"}, dir);
     ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-    ASSERT_EQ(o.response.size(), c.points) << c.length;
-    EXPECT_EQ(o.response.back().substr(0, 21), c.last) << c.length;
+    ASSERT_EQ(o.response.size(), c.points);
+    EXPECT_EQ(o.response.back().substr(0, 21), std::string(21 - std::string(c.last).size(), ' ') + c.last);
+    EXPECT_EQ(o.run.out.find(" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED") != std::string::npos, c.cut);
+    if (c.plotRows != nullptr) {
+      EXPECT_EQ(plotRows(o.listing), c.plotRows);
+    }
+  }
+}
+
+// A lower-case scale answer is the upper-case one: the same transcript,
+// listing (plot scale and heading included) and response file.
+TEST(PlotScale, LowerCaseAnswersActAsUpperCase) {
+  for (const char* scale : {"l", "d"}) {
+    SCOPED_TRACE(scale);
+    const std::string upper(1, static_cast<char>(scale[0] - 'a' + 'A'));
+    ScratchDir lowerDir, upperDir;
+    Outputs lower = design({scale, "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"}, lowerDir);
+    Outputs same = design({upper, "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"}, upperDir);
+    ASSERT_EQ(lower.run.exitCode, 0) << lower.run.err;
+    EXPECT_EQ(lower.run.out, same.run.out);
+    EXPECT_EQ(lower.listing, same.listing);
+    EXPECT_EQ(lower.response, same.response);
   }
 }
 
@@ -167,15 +216,6 @@ TEST(ResponseRange, EqualStartAndStopGiveOnePointAndNoRow) {
   ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
   ASSERT_EQ(o.response.size(), 1u);
   EXPECT_EQ(o.response[0].substr(0, 21), "             1000.000");
-}
-
-TEST(ResponseRange, WideRangeIsCutAt4001Points) {
-  ScratchDir dir;
-  Outputs o = design({"D", "8000", "0,8000", "250,1,2,2", "0,1000,2000,4000", "1,0", "1,1"}, dir);
-  ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-  EXPECT_EQ(o.response.size(), 4001u);
-  EXPECT_NE(o.run.out.find("CALCULATING FREQUENCY RESPONSE \r\n RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"),
-            std::string::npos);
 }
 
 TEST(ResponseRange, HugeStopIsCutNotConverted) {

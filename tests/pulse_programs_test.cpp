@@ -79,6 +79,7 @@ struct PointCountCase {
   const char* l;
   int srrcPoints;
   int rcPoints;
+  const char* alpha = "0.35";
 };
 
 // The number of response points hinges on the 32-bit step and, in rcpulse,
@@ -88,12 +89,13 @@ TEST(PulseFiles, ResponsePointCounts) {
       {"2400", "4", "2", 85, 86},
       {"1000", "4", "3", 126, 126},
       {"1", "4", "4", 166, 248},
+      {"2400", "4", "2", 85, 86, "1"},  // ALPHA 1 is accepted
   };
   for (const PointCountCase& c : cases) {
     for (const Generator& generator : generators) {
-      SCOPED_TRACE(std::string(generator.program) + " FS " + c.fs + " M " + c.m + " L " + c.l);
+      SCOPED_TRACE(std::string(generator.program) + " FS " + c.fs + " M " + c.m + " L " + c.l + " ALPHA " + c.alpha);
       ScratchDir dir;
-      expectNormalEnd(runIn(generator, dir, runAnswers(c.fs, c.m, c.l, "0.35")));
+      expectNormalEnd(runIn(generator, dir, runAnswers(c.fs, c.m, c.l, c.alpha)));
       const auto points = splitRecords(readFile(dir.file("out.rsp")));
       ASSERT_EQ(static_cast<int>(points.size()), &generator == &generators[0] ? c.srrcPoints : c.rcPoints);
       EXPECT_EQ(points.front(), zeroRecord(generator));
@@ -188,7 +190,7 @@ TEST(PulseDialogue, BlankArgumentIsUsedUpAndPromptedFor) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
     const ProgramRun run =
-        runProgram(generator.program, dir.path(), answers({"", "", "q2", "", "2400", "4", "2", "0.5"}),
+        runProgram(generator.program, dir.path(), lines({"", "", "q2", "", "2400", "4", "2", "0.5"}),
                    {"  q1  ", "", "q3"});
     expectNormalEnd(run);
     const std::string prompted =
@@ -238,6 +240,24 @@ TEST(PulseDialogue, SameFileTwiceIsRefusedAtOpen) {
     EXPECT_EQ(run.err.rfind("\r\nrun-time error F6412: OPEN(out.sub)\r\n- ", 0), 0U) << run.err;
     EXPECT_EQ(splitRecords(run.err.substr(2)).size(), 2U);
     EXPECT_EQ(run.out.find("ENTER FILENAME FOR FREQUENCY"), std::string::npos);
+  }
+}
+
+// Answers read from a file, whose own name is typed as the list file: the
+// generators overwrite their files, but never the file the answers come
+// from.
+TEST(PulseDialogue, TheAnswersFileIsRefusedAsAnOutput) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir dir;
+    const std::string answers = lines({"ans.txt", "out.sub", "out.rsp", "2400", "4", "2", "0.5"});
+    writeFile(dir.file("ans.txt"), answers);
+    RunSetting setting;
+    setting.inputFile = "ans.txt";
+    const ProgramRun run = runProgramWith(generator.program, dir.path(), "", setting);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("\r\nrun-time error F6412: OPEN(ans.txt)\r\n- ", 0), 0U) << run.err;
+    EXPECT_EQ(readFile(dir.file("ans.txt")), answers);
   }
 }
 

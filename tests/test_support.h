@@ -30,6 +30,21 @@ std::string programPath(const std::string& name);
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
                       const std::vector<std::string>& args = {}, unsigned long fileSizeLimit = 0);
 
+// Everything runProgramWith can change about the child.
+struct RunSetting {
+  std::vector<std::string> args;
+  unsigned long fileSizeLimit = 0;
+  // Standard input from this file of workDir instead of the pipe (`input`
+  // is then not used).
+  std::string inputFile;
+  // When the tests run as root: the program runs as user and group 65534,
+  // so that the permission bits of a file hold for it (workDir must then be
+  // open to everyone).
+  bool unprivileged = false;
+};
+ProgramRun runProgramWith(const std::string& program, const std::string& workDir, const std::string& input,
+                          const RunSetting& setting);
+
 // A fresh empty folder, removed with its contents when the object goes.
 class ScratchDir {
  public:
