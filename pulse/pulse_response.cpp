@@ -5,6 +5,7 @@
 
 #include "io/checked_math.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "pulse/pulse_shapes.h"
 #include "pulse/pulse_values.h"
 
@@ -20,7 +21,7 @@ long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& de
   const long double M = design.M;
   const bool rootShape = program.shape == PulseShape::RootRaisedCosine;
   // srrcpulse adds f; rcpulse adds p = pi * f rounded to 32 bits.
-  const long double increment = rootShape ? static_cast<long double>(f) : static_cast<float>(pi32 * static_cast<long double>(f));
+  const long double increment = rootShape ? static_cast<long double>(f) : round32(pi32 * static_cast<long double>(f));
   long double running = 0.0L;
   long double sum = 0.0L;
   for (std::int32_t k = 1; k <= design.halfSpan; ++k) {
@@ -36,19 +37,20 @@ long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& de
 void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g) {
   const RealWidth width = program.width;
   const long double sampleRate = static_cast<long double>(design.M) * design.FS;
-  const float frequencyStep = static_cast<float>(sampleRate / (design.tapCount * 10.0L));
-  const long double top = static_cast<float>(sampleRate) / 2.0L + program.topFrequencyExtra;
-  // Formed and counted in extended precision, which no count overflows.
-  const long double pointCount = std::trunc((top + frequencyStep) / frequencyStep);
+  const float frequencyStep = round32(sampleRate / (design.tapCount * 10.0L));
+  const long double top = round32(sampleRate) / 2.0L + program.topFrequencyExtra;
+  // Formed in extended precision and truncated to a 32-bit count: a count
+  // beyond the 32-bit range (a tiny step) is the invalid operation.
+  const std::int32_t pointCount = truncate32((top + frequencyStep) / frequencyStep);
 
   float f = 0.0F;
   long double dcLevel = 0.0L;
-  for (long double point = 0.0L; point < pointCount; point += 1.0L) {
+  for (std::int32_t point = 0; point < pointCount; ++point) {
     long double magnitude = std::fabs(zeroPhaseResponse(program, design, g, f));
     if (magnitude < program.magnitudeFloor) magnitude = program.magnitudeFloor;
     const long double level = storeAtWidth(width, 20.0L * checkedLog10(magnitude));
     if (f == 0.0F) dcLevel = level;
     writeListDirected(program.responseUnit, {f, valueAtWidth(width, level - dcLevel)});
-    f = static_cast<float>(f + static_cast<long double>(frequencyStep));
+    f = round32(f + static_cast<long double>(frequencyStep));
   }
 }
