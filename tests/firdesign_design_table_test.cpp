@@ -6,8 +6,11 @@
 // converges to some equiripple answer shows here.
 //
 // The rows cover the three filter types at odd and even lengths, short and
-// long filters, the mapped and the unmapped coefficient recovery, and two
-// designs that end at the iteration limit (25 lines, no notice).
+// long filters, and two designs that end at the iteration limit (25 lines,
+// no notice). The coefficient recovery takes both paths: unmapped for grids
+// from below 0.01 to above 0.49 and for three cosine functions or fewer,
+// mapped otherwise, with grids just inside each threshold (hilbert48 starts
+// at 0.0125, lowpass28 ends at 0.4875, bandpass6 has three functions).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DesignRow{"hilbert47", "47,3,1,16", "200,3800", "1", "1", 5},
         DesignRow{"hilbert11", "11,3,1,16", "200,3800", "1", "1", 3},
-        DesignRow{"hilbert48", "48,3,1,16", "200,4000", "1", "1", 5},
+        DesignRow{"hilbert48", "48,3,1,16", "100,4000", "1", "1", 5},
+        DesignRow{"bandpass6", "6,1,3,16", "0,1000,1400,2200,2600,3800", "0,1,0", "10,1,10", 4},
         DesignRow{"bandpass11", "11,1,3,16", "0,800,1200,2000,2400,4000", "0,1,0", "10,1,10", 8},
         DesignRow{"lowpass21", "21,1,2,16", "0,1000,1500,3800", "1,0", "1,10", 8},
+        DesignRow{"lowpass28", "28,1,2,16", "0,1300,1500,3900", "1,0", "1,10", 6},
         DesignRow{"lowpass128", "128,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 14},
         DesignRow{"lowpass200", "200,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 25},
         DesignRow{"differentiator33", "33,2,1,16", "0,3600", "0.00025", "1", 6},

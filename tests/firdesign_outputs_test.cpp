@@ -231,13 +231,18 @@ TEST(BandTable, FiveBandsMakeTwoGroups) {
                       "0,1,0,1,0", "1,1,1,1,1"},
                      dir);
   ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-  std::vector<std::string> headings;
-  for (const auto& r : o.listing)
-    if (r.rfind("                        BAND", 0) == 0) headings.push_back(r);
-  ASSERT_EQ(headings.size(), 2u);
-  EXPECT_EQ(headings[0],
-            "                        BAND  1       BAND  2       BAND  3       BAND  4");
-  EXPECT_EQ(headings[1], "                        BAND  5");
+  // Each band appears once: four in the first group, the fifth alone.
+  std::vector<std::string> headings, lowerEdges;
+  for (const auto& r : o.listing) {
+    if (r.find("BAND  ") != std::string::npos && r.find("BANDPASS") == std::string::npos) headings.push_back(r);
+    if (r.rfind("  LOWER BAND EDGE", 0) == 0) lowerEdges.push_back(r);
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "                        BAND  1       BAND  2       BAND  3       BAND  4",
+                          "                        BAND  5"}));
+  EXPECT_EQ(lowerEdges, (std::vector<std::string>{
+                            "  LOWER BAND EDGE      .0000000  1000.0000000  2000.0000000  3000.0000000",
+                            "  LOWER BAND EDGE  4000.0000000"}));
 }
 
 TEST(ImpulseResponse, IndicesFrom100OverflowTheirField) {
