@@ -41,9 +41,9 @@ struct Outputs {
 Outputs design(const Design& d, const ScratchDir& dir) {
   Outputs o;
   o.run = runProgram("firdesign", dir.path(), answers(d, "Y\nout.rsp\n"));
-  o.listing = splitRecords(readFile(dir.file("out.lst")));
-  o.coefficients = splitRecords(readFile(dir.file("out.cof")));
-  o.response = splitRecords(readFile(dir.file("out.rsp")));
+  o.listing = fileRecords(dir.file("out.lst"));
+  o.coefficients = fileRecords(dir.file("out.cof"));
+  o.response = fileRecords(dir.file("out.rsp"));
   return o;
 }
 

@@ -96,7 +96,7 @@ TEST(PulseFiles, ResponsePointCounts) {
       SCOPED_TRACE(std::string(generator.program) + " FS " + c.fs + " M " + c.m + " L " + c.l + " ALPHA " + c.alpha);
       ScratchDir dir;
       expectNormalEnd(runIn(generator, dir, runAnswers(c.fs, c.m, c.l, c.alpha)));
-      const auto points = splitRecords(readFile(dir.file("out.rsp")));
+      const auto points = fileRecords(dir.file("out.rsp"));
       ASSERT_EQ(static_cast<int>(points.size()), &generator == &generators[0] ? c.srrcPoints : c.rcPoints);
       EXPECT_EQ(points.front(), zeroRecord(generator));
     }
@@ -110,7 +110,7 @@ TEST(PulseFiles, ExactStepReachesHalfTheSampleRate) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
     expectNormalEnd(runIn(generator, dir, runAnswers("1000", "4", "3", "0.35")));
-    const auto points = splitRecords(readFile(dir.file("out.rsp")));
+    const auto points = fileRecords(dir.file("out.rsp"));
     ASSERT_EQ(points.size(), 126U);
     EXPECT_EQ(points[1].substr(0, 16), "       16.000000");
     EXPECT_EQ(points.back().substr(0, 16), "     2000.000000");
@@ -128,12 +128,12 @@ TEST(PulseFiles, LargestSpan) {
     expectNormalEnd(run);
     EXPECT_NE(run.out.find("  M*L MUST BE LESS THAN OR EQUAL TO 512.\r\nENTER NUMBER OF SAMPLES/BAUD, M"),
               std::string::npos);
-    EXPECT_EQ(splitRecords(readFile(dir.file("out.lst"))).size(), 1025U);
-    const auto subfilters = splitRecords(readFile(dir.file("out.sub")));
+    EXPECT_EQ(fileRecords(dir.file("out.lst")).size(), 1025U);
+    const auto subfilters = fileRecords(dir.file("out.sub"));
     ASSERT_EQ(subfilters.size(), 1U + 512U * 3U);
     EXPECT_EQ(subfilters.back().substr(0, 20), "      g[511][  1] = ");
     // 5 * 1025 + 1 points at most; the 32-bit step leaves srrcpulse one short.
-    EXPECT_EQ(splitRecords(readFile(dir.file("out.rsp"))).size(), &generator == &generators[0] ? 5125U : 5126U);
+    EXPECT_EQ(fileRecords(dir.file("out.rsp")).size(), &generator == &generators[0] ? 5125U : 5126U);
   }
 }
 
@@ -147,7 +147,7 @@ TEST(PulseFiles, ZeroTruncationLimitLeavesOneTap) {
     EXPECT_EQ(readFile(dir.file("out.lst")), golden(std::string(generator.golden) + "_one_tap.lst"));
     EXPECT_EQ(readFile(dir.file("out.sub")),
               crlf(" /*  In g[i][j], i is subfilter index, j is coefficient index in subfilter */\n  \n  \n  \n"));
-    const auto points = splitRecords(readFile(dir.file("out.rsp")));
+    const auto points = fileRecords(dir.file("out.rsp"));
     ASSERT_EQ(points.size(), 6U);
     for (const auto& point : points) EXPECT_EQ(point.substr(16), zeroRecord(generator).substr(16));
   }
@@ -161,7 +161,7 @@ TEST(PulseFiles, OneSamplePerBaud) {
     ScratchDir dir;
     expectNormalEnd(runIn(generator, dir, runAnswers("2400", "1", "1", "0.5")));
     EXPECT_EQ(readFile(dir.file("out.sub")), golden(std::string(generator.golden) + "_one_sample.sub"));
-    EXPECT_EQ(splitRecords(readFile(dir.file("out.lst"))).size(), 3U);
+    EXPECT_EQ(fileRecords(dir.file("out.lst")).size(), 3U);
   }
 }
 

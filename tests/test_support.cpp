@@ -173,6 +173,12 @@ std::vector<std::string> splitRecords(const std::string& text) {
   return records;
 }
 
+std::vector<std::string> fileRecords(const std::string& path) {
+  const std::string text = readFile(path);
+  if (!text.empty() && !text.ends_with("\r\n")) throw std::runtime_error(path + ": text after the last CR LF");
+  return splitRecords(text);
+}
+
 std::vector<std::string> deviationLines(const std::string& console) {
   std::vector<std::string> found;
   for (const std::string& record : splitRecords(console)) {

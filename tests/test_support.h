@@ -74,6 +74,10 @@ std::string lines(const std::vector<std::string>& answers);
 // CR LF is kept as one more record, so that a comparison sees it.
 std::vector<std::string> splitRecords(const std::string& text);
 
+// The records of a file, every one of which must end with CR LF: text after
+// the last CR LF throws, which fails the test reading the file.
+std::vector<std::string> fileRecords(const std::string& path);
+
 // The "DEVIATION =" records a design wrote to the console, in order, as
 // shown (without the line ends).
 std::vector<std::string> deviationLines(const std::string& console);
