@@ -1,16 +1,15 @@
 // Time of one design at the largest length, 400 taps at grid density 8: the
 // engine alone (the set-up, every exchange iteration, the coefficient
-// recovery and the impulse response, its console records sent to
-// /dev/null), and the whole program run with all its outputs.
+// recovery and the impulse response), and the whole program run with all
+// its outputs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "firdesign/design_filter.h"
+#include "firdesign/fir_design.h"
+#include "library/design_run.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -39,24 +38,18 @@ void prepare(FirDesign& design) {
 
 void BM_Length400Density8(benchmark::State& state) {
   auto design = std::make_unique<FirDesign>();
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
   int iterations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare(*design);
-    dup2(quiet, 1);
     state.ResumeTiming();
-    const EngineOutcome outcome = designFilter(*design);
+    runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
+              design->shape, design->H, design->run);
     state.PauseTiming();
-    dup2(saved, 1);
-    if (outcome != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
+    if (design->run.outcome != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
     iterations = design->problem.iterationCount;
     state.ResumeTiming();
   }
-  close(quiet);
-  close(saved);
   state.counters["exchange_iterations"] = iterations;
   state.counters["grid_points"] = design->problem.gridCount;
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "firdesign/design_filter.h"
+#include "firdesign/fir_design.h"
 #include "firdesign/impulse_response.h"
+#include "library/design_run.h"
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
@@ -21,13 +22,14 @@ struct Design {
   DesignSpec request;
   std::unique_ptr<FirDesign> design = std::make_unique<FirDesign>();
   EngineOutcome outcome = EngineOutcome::Completed;
-  std::string console;
 
   Design(int length, int type, int density, std::initializer_list<Band> b) : bands(b) {
     request = makeSpec(length, type, density, b);
     design->request = request;
     setPi(design->problem, design->pi);
-    runQuietly([this] { outcome = designFilter(*design); }, &console);
+    runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
+              design->shape, design->H, design->run);
+    outcome = design->run.outcome;
   }
 
   const GridProblem& problem() const { return design->problem; }
@@ -73,6 +75,8 @@ struct Design {
     }
     return weight * (amplitude(f) - desired);
   }
+
+  int deviationLines() const { return design->run.exchange.deviationCount; }
 };
 
 void expectEquiripple(const Design& d, double tolerance) {
@@ -94,7 +98,7 @@ void expectEquiripple(const Design& d, double tolerance) {
   for (int j = 1; j <= p.gridCount; ++j) largest = std::max(largest, std::fabs(d.weightedError(p.grid[j])));
   EXPECT_LE(largest, deviation * (1 + tolerance));
   // One console line per iteration.
-  EXPECT_EQ(static_cast<int>(deviationLines(d.console).size()), std::min(p.iterationCount, 25));
+  EXPECT_EQ(d.deviationLines(), std::min(p.iterationCount, 25));
 }
 
 TEST(WholeDesign, LowpassOddAndEvenLength) {
