@@ -1,6 +1,5 @@
 #include "pulse/pulse_generator.h"
 
-#include "pulse/list_file.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_dialogue.h"
 #include "pulse/pulse_response.h"
