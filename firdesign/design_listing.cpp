@@ -4,6 +4,7 @@
 
 #include "io/checked_math.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void writeBandGroup(const FirDesign& design, int b0, int b1) {
   float bandDeviation[maxBands + 1] = {};
   for (int b = b0; b <= b1; ++b) {
     bandDeviation[b] =
-        static_cast<float>(static_cast<long double>(design.problem.deviation) / static_cast<long double>(request.WT[b]));
+        round32(static_cast<long double>(design.problem.deviation) / static_cast<long double>(request.WT[b]));
   }
   writeBandRow("(2X,'DEVIATION',6X,5F14.7)", bandDeviation, b0, b1);
   if (request.filterType != 1) return;
@@ -81,7 +82,7 @@ void writeBandGroup(const FirDesign& design, int b0, int b1) {
   // sum is taken unguarded, so a sum of 0 or below is a math error report.
   for (int b = b0; b <= b1; ++b) {
     const long double sum = static_cast<long double>(bandDeviation[b]) + request.desiredValues[b];
-    bandDeviation[b] = static_cast<float>(20.0f * checkedLog10(sum));
+    bandDeviation[b] = round32(20.0f * checkedLog10(sum));
   }
   writeBandRow("(2X,'DEVIATION IN DB',5F14.7)", bandDeviation, b0, b1);
 }
@@ -92,8 +93,8 @@ void writeExtremalFrequencies(FirDesign& design) {
   // The indices increase and extremalIndices(j) >= j, so no entry is read
   // after it was overwritten.
   for (int j = 1; j <= n; ++j) {
-    problem.grid[j] = static_cast<double>(static_cast<long double>(problem.grid[problem.extremalIndices[j]]) *
-                                          design.request.samplingFrequency);
+    problem.grid[j] =
+        round64(static_cast<long double>(problem.grid[problem.extremalIndices[j]]) * design.request.samplingFrequency);
   }
   WriteStatement frequencies(listingUnit, "(/2X,'EXTREMAL FREQUENCIES--MAXIMA OF THE ERROR CURVE'/(2X,5F15.7))");
   for (int j = 1; j <= n; ++j) frequencies.add(problem.grid[j]);
@@ -108,7 +109,7 @@ void writeDesignListing(FirDesign& design) {
   writeImpulseResponse(design);
 
   for (int j = 1; j <= 2 * request.bandCount; ++j) {
-    request.EDGE[j] = static_cast<double>(static_cast<long double>(request.EDGE[j]) * request.samplingFrequency);
+    request.EDGE[j] = round64(static_cast<long double>(request.EDGE[j]) * request.samplingFrequency);
   }
   for (int b0 = 1; b0 <= request.bandCount; b0 += 4) {
     writeBandGroup(design, b0, std::min(b0 + 3, request.bandCount));

@@ -4,6 +4,7 @@
 
 #include "firdesign/fir_design.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "io/read.h"
 #include "io/units.h"
 
@@ -18,7 +19,7 @@ void readLine(char* target, int length) { readFormatted(console, "(A)", target, 
 // Divides an entered frequency by the sampling frequency in extended
 // precision and stores the quotient in the width of its variable.
 float normalized(float hz, double samplingFrequency) {
-  return static_cast<float>(static_cast<long double>(hz) / static_cast<long double>(samplingFrequency));
+  return round32(static_cast<long double>(hz) / static_cast<long double>(samplingFrequency));
 }
 
 void readFileNames(DesignSpec& request) {
@@ -107,8 +108,8 @@ void readBandEdges(DesignSpec& request) {
     readListDirected(console, {ReadTarget::array(&request.EDGE[1], edgeCount)});
     int bad = 0;
     for (int j = 1; j <= edgeCount; ++j) {
-      request.EDGE[j] = static_cast<double>(static_cast<long double>(request.EDGE[j]) /
-                                         static_cast<long double>(request.samplingFrequency));
+      request.EDGE[j] =
+          round64(static_cast<long double>(request.EDGE[j]) / static_cast<long double>(request.samplingFrequency));
       if (request.EDGE[j] < 0.0 || request.EDGE[j] > 0.5) {
         bad = j;
         break;
@@ -119,8 +120,8 @@ void readBandEdges(DesignSpec& request) {
   }
   request.totalBandWidth = 0.0;
   for (int j = 1; j <= edgeCount - 1; j += 2) {
-    request.totalBandWidth = static_cast<double>(
-        (static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
+    request.totalBandWidth =
+        round64((static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "io/format.h"
+#include "io/narrowing.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int countResponsePoints(const DesignSpec& request, float responseStep, bool& cut
     return maxResponsePoints;
   }
   if (!(quotient > 0.0L)) return 0;
-  return static_cast<int>(quotient);
+  return truncate32(quotient);
 }
 
 // Magnitude of the sum over all taps of tap(n) e^(-j 2 pi f (n-1)) at the
@@ -33,8 +34,8 @@ float responseMagnitude(const FirDesign& design, float f) {
   const int n = problem.cosineCount;
   float cosineSum = 0.0f;
   float sineSum = 0.0f;
-  const float tapSign = static_cast<float>(powl(-1.0L, design.shape.antisymmetric));
-  const float w = static_cast<float>(problem.twoPi);
+  const float tapSign = round32(powl(-1.0L, design.shape.antisymmetric));
+  const float w = round32(problem.twoPi);
   for (int J = 1; J <= n; ++J) {
     // Tap J and its mirrored partner N + 1 - J, whose delay is N - J.
     const long double a = static_cast<long double>(N - J) * w * f;
@@ -42,20 +43,20 @@ float responseMagnitude(const FirDesign& design, float f) {
     long double sinA, cosA, sinB, cosB;
     sincosl(a, &sinA, &cosA);
     sincosl(b, &sinB, &cosB);
-    cosineSum = static_cast<float>(cosineSum + design.H[J] * (tapSign * cosA + cosB));
-    sineSum = static_cast<float>(sineSum + design.H[J] * (tapSign * sinA + sinB));
+    cosineSum = round32(cosineSum + design.H[J] * (tapSign * cosA + cosB));
+    sineSum = round32(sineSum + design.H[J] * (tapSign * sinA + sinB));
   }
   if (design.shape.oddLength == 1 && design.shape.antisymmetric == 0) {
     // The centre tap was added twice above.
     const long double c = static_cast<long double>(n - 1) * f * w;
     long double sinC, cosC;
     sincosl(c, &sinC, &cosC);
-    cosineSum = static_cast<float>(cosineSum - design.H[n] * cosC);
-    sineSum = static_cast<float>(sineSum - design.H[n] * sinC);
+    cosineSum = round32(cosineSum - design.H[n] * cosC);
+    sineSum = round32(sineSum - design.H[n] * sinC);
   }
   const long double cosineSquare = static_cast<long double>(cosineSum) * cosineSum;
   const long double sineSquare = static_cast<long double>(sineSum) * sineSum;
-  return static_cast<float>(sqrtl(cosineSquare + sineSquare));
+  return round32(sqrtl(cosineSquare + sineSquare));
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ void evaluateFrequencyResponse(FirDesign& design) {
   writeFormatted(listingUnit, "(/15X,' F   ',14X,'ABSOLUTE',15X,'    DB')");
 
   const int basePoints = std::max(201, 10 * request.filterLength + 1);
-  design.responseStep = static_cast<float>(0.5L / (basePoints - 1.0L));
+  design.responseStep = round32(0.5L / (basePoints - 1.0L));
   bool cut = false;
   design.responsePointCount = countResponsePoints(request, design.responseStep, cut);
   if (cut) writeListDirected(consoleUnitNumber, {" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"});
@@ -77,13 +78,13 @@ void evaluateFrequencyResponse(FirDesign& design) {
   float* frequencies = design.responseFrequencies;
   float* values = design.responseValues;
   for (int K = 1; K <= design.responsePointCount; ++K) {
-    frequencies[K] = static_cast<float>(static_cast<long double>(K - 1) * design.responseStep + request.FSTART);
+    frequencies[K] = round32(static_cast<long double>(K - 1) * design.responseStep + request.FSTART);
     const float absoluteResponse = responseMagnitude(design, frequencies[K]);
     values[K] = absoluteResponse;
     // The dB values never fall below 20 log10(1.0E-15), about -300 dB.
     if (!(absoluteResponse > magnitudeFloor)) values[K] = magnitudeFloor;
-    values[K] = static_cast<float>(20.0f * log10l(values[K]));
-    frequencies[K] = static_cast<float>(request.samplingFrequency * static_cast<long double>(frequencies[K]));
+    values[K] = round32(20.0f * log10l(values[K]));
+    frequencies[K] = round32(request.samplingFrequency * static_cast<long double>(frequencies[K]));
     if (K % 2 == 0) {
       writeFormatted(listingUnit, "(F20.3,8X,F15.9,8X,F15.9)", {frequencies[K], absoluteResponse, values[K]});
     }

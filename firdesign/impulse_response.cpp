@@ -1,5 +1,7 @@
 #include "firdesign/impulse_response.h"
 
+#include "io/narrowing.h"
+
 std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape) {
   return problem.cosineCount + (shape.antisymmetric == 1 && shape.oddLength == 1 ? 1 : 0);
 }
@@ -18,21 +20,21 @@ void recoverImpulseResponse(const GridProblem& problem, const ProblemShape& shap
   auto difference = [&](std::int32_t i, std::int32_t k) { return static_cast<long double>(a[i]) - a[k]; };
 
   if (shape.antisymmetric == 0 && shape.oddLength == 1) {
-    for (std::int32_t j = 1; j <= m; ++j) H[j] = static_cast<float>(half * a[z - j]);
+    for (std::int32_t j = 1; j <= m; ++j) H[j] = round32(half * a[z - j]);
     H[n] = a[1];
   } else if (shape.antisymmetric == 0) {
-    H[1] = static_cast<float>(quarter * a[n]);
-    for (std::int32_t j = 2; j <= m; ++j) H[j] = static_cast<float>(quarter * sum(z - j, n + 2 - j));
-    H[n] = static_cast<float>(half * a[1] + quarter * a[2]);
+    H[1] = round32(quarter * a[n]);
+    for (std::int32_t j = 2; j <= m; ++j) H[j] = round32(quarter * sum(z - j, n + 2 - j));
+    H[n] = round32(half * a[1] + quarter * a[2]);
   } else if (shape.oddLength == 1) {
-    H[1] = static_cast<float>(quarter * a[n]);
-    if (m >= 1) H[2] = static_cast<float>(quarter * a[m]);
-    for (std::int32_t j = 3; j <= m; ++j) H[j] = static_cast<float>(quarter * difference(z - j, n + 3 - j));
-    H[n] = static_cast<float>(half * a[1] - quarter * a[3]);
+    H[1] = round32(quarter * a[n]);
+    if (m >= 1) H[2] = round32(quarter * a[m]);
+    for (std::int32_t j = 3; j <= m; ++j) H[j] = round32(quarter * difference(z - j, n + 3 - j));
+    H[n] = round32(half * a[1] - quarter * a[3]);
     H[z] = 0.0f;
   } else {
-    H[1] = static_cast<float>(quarter * a[n]);
-    for (std::int32_t j = 2; j <= m; ++j) H[j] = static_cast<float>(quarter * difference(z - j, n + 2 - j));
-    H[n] = static_cast<float>(half * a[1] - quarter * a[2]);
+    H[1] = round32(quarter * a[n]);
+    for (std::int32_t j = 2; j <= m; ++j) H[j] = round32(quarter * difference(z - j, n + 2 - j));
+    H[n] = round32(half * a[1] - quarter * a[2]);
   }
 }

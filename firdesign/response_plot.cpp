@@ -1,9 +1,10 @@
 #include "firdesign/response_plot.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "io/format.h"
+#include "io/narrowing.h"
 
 namespace {
 constexpr int plotWidth = 60;
@@ -38,8 +39,7 @@ void plotResponse(const float* frequencies, const float* values, const std::int3
     // plotMin divide zero by zero: the arithmetic fault ends the run.
     const long double position =
         (static_cast<long double>(v) - plotMin) * 60.0f / (static_cast<long double>(plotMax) - plotMin);
-    const long double rounded = roundl(position);
-    int column = rounded < 1.0L ? 1 : rounded > plotWidth ? plotWidth : static_cast<int>(rounded);
+    const int column = std::clamp(roundToInt32(position), 1, plotWidth);
     plotLine[column] = mark;
 
     WriteStatement line(unit, "(F7.2,1X,60A1,1X,F10.4)");

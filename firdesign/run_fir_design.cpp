@@ -10,6 +10,7 @@
 #include "firdesign/response_plot.h"
 #include "firdesign/result_files.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 
 namespace {
 // One design per run; owned here for the whole run and never freed.
@@ -17,8 +18,8 @@ FirDesign design;
 }  // namespace
 
 void runFirDesign() {
-  design.pi = static_cast<double>(4.0L * atanl(1.0L));
-  design.problem.twoPi = static_cast<double>(2.0L * design.pi);
+  design.pi = round64(4.0L * atanl(1.0L));
+  design.problem.twoPi = round64(2.0L * design.pi);
   design.hooks = HookState{};
   design.request.filterType = 0;
 

@@ -14,6 +14,7 @@
 // worker thread) the wait does nothing and the flag stays raised for the
 // caller to test.
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 
 #include "io/precision.h"
@@ -44,3 +45,8 @@ inline std::int32_t truncate32(long double x) {
   }
   return static_cast<std::int32_t>(x);
 }
+
+// Rounds to the nearest 32-bit integer, halves away from zero. A value whose
+// rounding lies outside the 32-bit range is the invalid operation, as for
+// truncate32.
+inline std::int32_t roundToInt32(long double x) { return truncate32(roundl(x)); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/checked_math.h"
+#include "io/narrowing.h"
 #include "remez/lagrange.h"
 
 namespace {
@@ -26,18 +27,18 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
   const std::int32_t n = problem.cosineCount + 1;
   std::int32_t L = 1;
   for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
-    float f = static_cast<float>(static_cast<long double>(j - 1) * step);
-    float x = static_cast<float>(cosl(static_cast<long double>(problem.twoPi) * f));
+    float f = round32(static_cast<long double>(j - 1) * step);
+    float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
     if (!fullRange) {
-      x = static_cast<float>((static_cast<long double>(x) - mapOffset) / mapScale);
+      x = round32((static_cast<long double>(x) - mapOffset) / mapScale);
       const long double root = checkedSqrt(1.0L - static_cast<long double>(x) * x);
-      f = static_cast<float>(checkedAtan2(root, x) / problem.twoPi);
+      f = round32(checkedAtan2(root, x) / problem.twoPi);
     }
     // The abscissae descend and end in the sentinel -2, so the search stops
     // there at the latest.
     float xe;
     for (;;) {
-      xe = static_cast<float>(problem.abscissae[L]);
+      xe = round32(problem.abscissae[L]);
       if (x > xe || L == n + 1) break;
       if (static_cast<long double>(xe) - x < matchTolerance) break;
       ++L;
@@ -58,21 +59,21 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
 // the (possibly mapped) frequency.
 void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor) {
   const std::int32_t count = problem.cosineCount;
-  const double w = static_cast<double>(static_cast<long double>(problem.twoPi) / sampleDivisor);
+  const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
   for (std::int32_t j = 1; j <= count; ++j) {
     const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
     for (std::int32_t k = 1; k <= count - 1; ++k) {
       sum = sum + work.sampleValues[k + 1] * cosl(a * k);
     }
-    problem.cosineCoefficients[j] = static_cast<float>(2.0L * sum + work.sampleValues[1]);
+    problem.cosineCoefficients[j] = round32(2.0L * sum + work.sampleValues[1]);
   }
   for (std::int32_t j = 2; j <= count; ++j) {
     problem.cosineCoefficients[j] =
-        static_cast<float>(2.0L * problem.cosineCoefficients[j] / sampleDivisor);
+        round32(2.0L * problem.cosineCoefficients[j] / sampleDivisor);
   }
   problem.cosineCoefficients[1] =
-      static_cast<float>(static_cast<long double>(problem.cosineCoefficients[1]) / sampleDivisor);
+      round32(static_cast<long double>(problem.cosineCoefficients[1]) / sampleDivisor);
 }
 
 // Re-expands a series in t = mapScale x + mapOffset as a series in x
@@ -83,35 +84,35 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
   double* P = work.seriesP;
   double* Q = work.seriesQ;
   double* S = work.sampleValues;
-  P[1] = static_cast<double>(2.0L * c[N] * mapOffset + c[N - 1]);
-  P[2] = static_cast<double>(2.0L * mapScale * c[N]);
-  Q[1] = static_cast<double>(static_cast<long double>(c[N - 2]) - c[N]);
+  P[1] = round64(2.0L * c[N] * mapOffset + c[N - 1]);
+  P[2] = round64(2.0L * mapScale * c[N]);
+  Q[1] = round64(static_cast<long double>(c[N - 2]) - c[N]);
   for (std::int32_t j = 2; j <= N - 1; ++j) {
     if (j == N - 1) {
-      mapScale = static_cast<float>(static_cast<long double>(mapScale) / 2.0L);
-      mapOffset = static_cast<float>(static_cast<long double>(mapOffset) / 2.0L);
+      mapScale = round32(static_cast<long double>(mapScale) / 2.0L);
+      mapOffset = round32(static_cast<long double>(mapOffset) / 2.0L);
     }
     P[j + 1] = 0.0;
     for (std::int32_t k = 1; k <= j; ++k) {
       S[k] = P[k];
-      P[k] = static_cast<double>(2.0L * mapOffset * S[k]);
+      P[k] = round64(2.0L * mapOffset * S[k]);
     }
-    P[2] = static_cast<double>(P[2] + 2.0L * mapScale * S[1]);
+    P[2] = round64(P[2] + 2.0L * mapScale * S[1]);
     for (std::int32_t k = 1; k <= j - 1; ++k) {
-      P[k] = static_cast<double>((static_cast<long double>(mapScale) * S[k + 1] + P[k]) + Q[k]);
+      P[k] = round64((static_cast<long double>(mapScale) * S[k + 1] + P[k]) + Q[k]);
     }
     for (std::int32_t k = 3; k <= j + 1; ++k) {
-      P[k] = static_cast<double>(P[k] + static_cast<long double>(mapScale) * S[k - 1]);
+      P[k] = round64(P[k] + static_cast<long double>(mapScale) * S[k - 1]);
     }
     if (j != N - 1) {
       for (std::int32_t k = 1; k <= j; ++k) Q[k] = -S[k];
-      Q[1] = static_cast<double>(Q[1] + static_cast<long double>(c[N - 1 - j]));
+      Q[1] = round64(Q[1] + static_cast<long double>(c[N - 1 - j]));
     }
   }
   // A very narrow band can leave values no 32-bit real holds: the store
   // overflows and the engine reports the breakdown.
   for (std::int32_t j = 1; j <= N; ++j) {
-    problem.cosineCoefficients[j] = static_cast<float>(static_cast<long double>(P[j]));
+    problem.cosineCoefficients[j] = round32(static_cast<long double>(P[j]));
   }
 }
 
@@ -121,20 +122,20 @@ void recoverCoefficients(GridProblem& problem) {
   RecoveryWork work;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
-  const float savedFirstFrequency = static_cast<float>(problem.grid[1]);
+  const float savedFirstFrequency = round32(problem.grid[1]);
   problem.abscissae[n + 1] = -2.0;
-  const float sampleDivisor = static_cast<float>(2 * count - 1);
-  const float step = static_cast<float>(1.0L / sampleDivisor);
+  const float sampleDivisor = round32(2 * count - 1);
+  const float step = round32(1.0L / sampleDivisor);
 
   const bool fullRange = (problem.grid[1] < 0.01f && problem.grid[problem.gridCount] > 0.49f) || count <= 3;
   float mapScale = 0.0f;
   float mapOffset = 0.0f;
   if (!fullRange) {
-    const double x1 = static_cast<double>(cosl(static_cast<long double>(problem.twoPi) * problem.grid[1]));
+    const double x1 = round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[1]));
     const double x2 =
-        static_cast<double>(cosl(static_cast<long double>(problem.twoPi) * problem.grid[problem.gridCount]));
-    mapScale = static_cast<float>(2.0L / (static_cast<long double>(x1) - x2));
-    mapOffset = static_cast<float>(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
+        round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[problem.gridCount]));
+    mapScale = round32(2.0L / (static_cast<long double>(x1) - x2));
+    mapOffset = round32(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
   }
 
   samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);

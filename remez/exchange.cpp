@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "remez/coefficient_recovery.h"
 #include "remez/lagrange.h"
 
@@ -31,7 +32,7 @@ struct Search {
 float signedError(const Search& s, std::int32_t l) {
   const GridProblem& p = s.problem;
   const float weightedError =
-      static_cast<float>((static_cast<long double>(interpolateAt(p, l, s.n)) - p.gridDesired[l]) * p.gridWeight[l]);
+      round32((static_cast<long double>(interpolateAt(p, l, s.n)) - p.gridDesired[l]) * p.gridWeight[l]);
   return s.errorSign > 0 ? weightedError : -weightedError;
 }
 
@@ -127,7 +128,7 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.abscissae[j] = static_cast<double>(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
+    p.abscissae[j] = round64(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
@@ -137,20 +138,20 @@ bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign)
   double denominator = 0.0;
   std::int32_t s = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
-    numerator = static_cast<double>(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
-    denominator = static_cast<double>(denominator + static_cast<long double>(s) * p.lagrangeWeights[j] /
-                                                        p.gridWeight[ext[j]]);
+    numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
+    denominator =
+        round64(denominator + static_cast<long double>(s) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
     s = -s;
   }
-  p.deviation = static_cast<double>(static_cast<long double>(numerator) / denominator);
+  p.deviation = round64(static_cast<long double>(numerator) / denominator);
   writeFormatted(consoleUnitNumber, "(1X,'DEVIATION = ',E20.8)", {p.deviation});
 
   deviationSign = p.deviation > 0.0 ? -1 : 1;
-  p.deviation = static_cast<double>(static_cast<long double>(-deviationSign) * p.deviation);
+  p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
   std::int32_t k = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.ordinates[j] = static_cast<double>(p.gridDesired[ext[j]] +
-                                         static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
+    p.ordinates[j] =
+        round64(p.gridDesired[ext[j]] + static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
     k = -k;
   }
   return true;
@@ -165,7 +166,7 @@ enum class Step { NextIteration, Converged };
 // its first point, and with it a point found below).
 Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) {
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, n, static_cast<float>(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  Search s{p, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -178,7 +179,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) 
   const std::int32_t lastErrorSign = s.errorSign;
   s.errorSign = -deviationSign;
   s.upperLimit = firstBound;
-  s.comparisonLevel = static_cast<float>(static_cast<long double>(lastErrorLevel) * surplusMargin);
+  s.comparisonLevel = round32(static_cast<long double>(lastErrorLevel) * surplusMargin);
   bool surplusBelow = false;
   for (std::int32_t l = 1; l < s.upperLimit; ++l) {
     const float e = signedError(s, l);
@@ -198,7 +199,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) 
   // point and below it. It wins over a point found below.
   s.lowerLimit = lastBound;
   s.errorSign = -lastErrorSign;
-  s.comparisonLevel = static_cast<float>(static_cast<long double>(s.firstErrorLevel) * surplusMargin);
+  s.comparisonLevel = round32(static_cast<long double>(s.firstErrorLevel) * surplusMargin);
   for (std::int32_t l = p.gridCount; l > s.lowerLimit; --l) {
     const float e = signedError(s, l);
     if (e > s.comparisonLevel) {
@@ -244,7 +245,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t noticeUnit) {
       reportNonConvergence(noticeUnit, problem.iterationCount);
       break;
     }
-    previousDeviation = static_cast<float>(problem.deviation);
+    previousDeviation = round32(problem.deviation);
     if (exchangePoints(problem, n, deviationSign) == Step::Converged) break;
   }
   recoverCoefficients(problem);

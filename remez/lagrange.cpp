@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "io/narrowing.h"
+
 // d, x, c and both sums are 64-bit variables: each operation is extended and
 // its result is rounded when it is stored.
 
@@ -11,14 +13,14 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
   for (std::int32_t s = 1; s <= stride; ++s) {
     for (std::int32_t j = s; j <= m; j += stride) {
       if (j == k) continue;
-      d = static_cast<double>(2.0L * d * (static_cast<long double>(q) - problem.abscissae[j]));
+      d = round64(2.0L * d * (static_cast<long double>(q) - problem.abscissae[j]));
     }
   }
-  return static_cast<double>(1.0L / d);
+  return round64(1.0L / d);
 }
 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {
-  const double x = static_cast<double>(cosl(static_cast<long double>(problem.twoPi) * problem.grid[gridIndex]));
+  const double x = round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[gridIndex]));
   double numerator = 0.0;
   double denominator = 0.0;
   for (std::int32_t j = 1; j <= m; ++j) {
@@ -26,9 +28,9 @@ double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::in
     // A second grid point of the same frequency as an extremal point: the
     // polynomial's value there, instead of a division by zero.
     if (difference == 0.0L) return problem.ordinates[j];
-    const double c = static_cast<double>(problem.lagrangeWeights[j] / difference);
-    denominator = static_cast<double>(static_cast<long double>(denominator) + c);
-    numerator = static_cast<double>(numerator + static_cast<long double>(c) * problem.ordinates[j]);
+    const double c = round64(problem.lagrangeWeights[j] / difference);
+    denominator = round64(static_cast<long double>(denominator) + c);
+    numerator = round64(numerator + static_cast<long double>(c) * problem.ordinates[j]);
   }
-  return static_cast<double>(static_cast<long double>(numerator) / denominator);
+  return round64(static_cast<long double>(numerator) / denominator);
 }

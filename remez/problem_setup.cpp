@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "io/units.h"
 #include "remez/response_functions.h"
 
@@ -45,12 +46,12 @@ void evaluatePoint(DesignSpec& request, GridProblem& problem, HookState& hooks, 
 double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
   // Formed in 64 bits: a typed density can be any 32-bit integer.
   const std::int64_t product = static_cast<std::int64_t>(gridDensity) * cosineCount;
-  if (static_cast<double>(product) > static_cast<double>(maxGridProduct)) {
+  if (product > maxGridProduct) {
     writeListDirected(consoleUnitNumber, {" FILTER LENGTH*GRID DENSITY too large."});
     writeListDirected(consoleUnitNumber, {" Array dimensions exceeded."});
     stopProgram();
   }
-  return static_cast<double>(product);
+  return round64(product);
 }
 
 EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const ProblemShape& shape,
@@ -59,16 +60,16 @@ EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const Pro
   std::int32_t e = 1;
   std::int32_t band = 1;
   for (;;) {
-    const float upperEdge = static_cast<float>(request.EDGE[e + 1]);
+    const float upperEdge = round32(request.EDGE[e + 1]);
     // Each next point is the previous one rounded to 32 bits plus the
     // spacing; a spacing below half a 32-bit step never advances and runs
     // into the capacity.
     for (;;) {
-      const float pointFrequency = static_cast<float>(problem.grid[j]);
+      const float pointFrequency = round32(problem.grid[j]);
       evaluatePoint(request, problem, hooks, j, pointFrequency, band);
       ++j;
       if (j > gridCapacity) return EngineOutcome::GridSpacingBelowPrecision;
-      problem.grid[j] = static_cast<double>(static_cast<long double>(pointFrequency) + shape.gridSpacing);
+      problem.grid[j] = round64(static_cast<long double>(pointFrequency) + shape.gridSpacing);
       if (!(problem.grid[j] <= upperEdge)) break;
     }
     // The band's last point moves onto its upper edge.
@@ -92,27 +93,27 @@ EngineOutcome applySymmetryFactor(GridProblem& problem, const ProblemShape& shap
     const long double f = problem.grid[j];
     float symmetryFactor;
     if (shape.antisymmetric == 0) {
-      symmetryFactor = static_cast<float>(cosl(pi * f));
+      symmetryFactor = round32(cosl(pi * f));
     } else if (shape.oddLength == 1) {
-      symmetryFactor = static_cast<float>(sinl(problem.twoPi * f));
+      symmetryFactor = round32(sinl(problem.twoPi * f));
     } else {
-      symmetryFactor = static_cast<float>(sinl(pi * f));
+      symmetryFactor = round32(sinl(pi * f));
     }
     if (symmetryFactor == 0.0f) return EngineOutcome::SymmetryFactorZero;
     problem.gridDesired[j] =
-        static_cast<double>(static_cast<long double>(problem.gridDesired[j]) / symmetryFactor);
-    problem.gridWeight[j] = static_cast<float>(static_cast<long double>(problem.gridWeight[j]) * symmetryFactor);
+        round64(static_cast<long double>(problem.gridDesired[j]) / symmetryFactor);
+    problem.gridWeight[j] = round32(static_cast<long double>(problem.gridWeight[j]) * symmetryFactor);
   }
   return EngineOutcome::Completed;
 }
 
 void makeInitialGuess(GridProblem& problem) {
   const std::int32_t count = problem.cosineCount;
-  const float s = static_cast<float>(static_cast<long double>(problem.gridCount - 1) / count);
+  const float s = round32(static_cast<long double>(problem.gridCount - 1) / count);
   for (std::int32_t j = 1; j <= count; ++j) {
     // Truncated from the extended value, before any rounding.
-    problem.extremalIndices[j] =
-        static_cast<std::int32_t>(static_cast<long double>(static_cast<float>(j - 1)) * s + 1.0L);
+    const long double offset = round32(j - 1);
+    problem.extremalIndices[j] = truncate32(offset * s + 1.0L);
   }
   problem.extremalIndices[count + 1] = problem.gridCount;
 }
@@ -133,7 +134,7 @@ EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemSha
       request.bandCount > maxBands) {
     return EngineOutcome::BrokeDownInRounding;
   }
-  shape.gridSpacing = static_cast<double>(static_cast<long double>(request.totalBandWidth) / divisor);
+  shape.gridSpacing = round64(static_cast<long double>(request.totalBandWidth) / divisor);
   if (shape.antisymmetric == 1 && request.EDGE[1] < shape.gridSpacing) problem.grid[1] = shape.gridSpacing;
 
   EngineOutcome outcome = buildBandGrid(request, problem, shape, hooks);

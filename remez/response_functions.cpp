@@ -1,6 +1,7 @@
 #include "remez/response_functions.h"
 
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "io/units.h"
 
 // Products and quotients are formed in extended precision and rounded once,
@@ -10,7 +11,7 @@ float desiredResponse(const float& frequency, const float* desiredValues, const 
                       const std::int32_t& band, const std::int32_t& filterType,
                       const double& samplingFrequency) {
   if (filterType == 2) {
-    return static_cast<float>(static_cast<long double>(desiredValues[band]) * frequency * samplingFrequency);
+    return round32(static_cast<long double>(desiredValues[band]) * frequency * samplingFrequency);
   }
   return desiredValues[band];
 }
@@ -20,11 +21,9 @@ float weightFunction(const float& frequency, const float*, const float* WT, cons
   if (filterType == 1) return WT[band];
   if (filterType == 2) {
     if (frequency > slopeFloor) {
-      return static_cast<float>(static_cast<long double>(WT[band]) /
-                                (static_cast<long double>(frequency) * samplingFrequency));
+      return round32(static_cast<long double>(WT[band]) / (static_cast<long double>(frequency) * samplingFrequency));
     }
-    return static_cast<float>(static_cast<long double>(WT[band]) /
-                              (static_cast<long double>(samplingFrequency) * slopeFloor));
+    return round32(static_cast<long double>(WT[band]) / (static_cast<long double>(samplingFrequency) * slopeFloor));
   }
   return -WT[band];
 }
