@@ -10,6 +10,8 @@
 #include "firdesign/response_plot.h"
 #include "firdesign/result_files.h"
 #include "io/format.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "io/narrowing.h"
 
 namespace {
@@ -23,10 +25,14 @@ void runFirDesign() {
   design.hooks = HookState{};
   design.request.filterType = 0;
 
+  // Its threads start at the first sweep that needs them; the run ends
+  // without stopping them.
+  WorkerPool pool(availableThreadCount());
+
   readDesignSpec(design.request);
   computeDesign(design);
   writeDesignListing(design);
-  evaluateFrequencyResponse(design);
+  evaluateFrequencyResponse(design, pool);
 
   writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
   float largestValue = 0.0f;
