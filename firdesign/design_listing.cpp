@@ -64,11 +64,11 @@ void writeBandGroup(const FirDesign& design, int b0, int b1) {
   }
   writeBandRow("(2X,'LOWER BAND EDGE',5F14.7)", request.EDGE, b0, b1, -1, 2);
   writeBandRow("(2X,'UPPER BAND EDGE',5F14.7)", request.EDGE, b0, b1, 0, 2);
-  if (request.userAmplitude != 'Y' && request.userAmplitude != 'y') {
+  if (!isYes(request.userAmplitude)) {
     writeBandRow(request.filterType == 2 ? "(2X,'DESIRED SLOPE',2X,5F14.7)" : "(2X,'DESIRED VALUE',2X,5F14.7)",
                  request.desiredValues, b0, b1);
   }
-  if (request.userWeighting == 'Y' || request.userWeighting == 'y') return;
+  if (isYes(request.userWeighting)) return;
 
   writeBandRow("(2X,'WEIGHTING',6X,5F14.7)", request.WT, b0, b1);
   float bandDeviation[maxBands + 1] = {};

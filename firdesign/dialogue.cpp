@@ -12,7 +12,6 @@ namespace {
 
 constexpr int console = consoleUnitNumber;
 
-bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
 
 void readLine(char* target, int length) { readFormatted(console, "(A)", target, length); }
 
@@ -37,7 +36,7 @@ void readPlotScale(DesignSpec& request) {
     writeFormatted(console, "(' LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): ',\\)");
     readLine(&request.plotScale, 1);
     const char c = request.plotScale;
-    if (c == 'L' || c == 'l' || c == 'D' || c == 'd') return;
+    if (isLinearScale(c) || isDbScale(c)) return;
   }
 }
 

@@ -76,7 +76,7 @@ void computeResponsePoint(FirDesign& design, std::int32_t K) {
 
 void evaluateFrequencyResponse(FirDesign& design, WorkerPool& pool) {
   const DesignSpec& request = design.request;
-  const bool linearScale = request.plotScale == 'L' || request.plotScale == 'l';
+  const bool linearScale = isLinearScale(request.plotScale);
 
   writeFormatted(consoleUnitNumber, "(/' CALCULATING FREQUENCY RESPONSE ')");
   writeFormatted(listingUnit, "(/15X,'*********FREQUENCY RESPONSE*********'/)");

@@ -5,22 +5,23 @@
 
 #include "io/format.h"
 #include "io/narrowing.h"
+#include "remez/design_spec.h"
 
 namespace {
 constexpr int plotWidth = 60;
 }
 
-void plotResponse(const float* frequencies, const float* values, const std::int32_t& count,
-                  const std::int32_t& unit, float& largestValue, const char& scale) {
+float plotResponse(const float* frequencies, const float* values, std::int32_t count, std::int32_t unit,
+                   char scale) {
   float plotMax = -1.0E20f;
-  const bool dbScale = scale == 'D' || scale == 'd';
+  const bool dbScale = isDbScale(scale);
   writeFormatted(unit, dbScale ? "(/'    F    ',60X,'      DB')" : "(/'    F    ',60X,'     GAIN')");
 
   for (int I = 1; I <= count; ++I) {
     if (!(values[I] < plotMax)) plotMax = values[I];
   }
   float plotMin = -80.0f;
-  if (scale == 'L' || scale == 'l') plotMin = 0.0f;
+  if (isLinearScale(scale)) plotMin = 0.0f;
 
   char plotLine[plotWidth + 1];  // columns 1..60
   for (int I = 1; I <= count; I += 2) {
@@ -48,5 +49,5 @@ void plotResponse(const float* frequencies, const float* values, const std::int3
     line.add(values[I]);
     line.finish();
   }
-  largestValue = plotMax;
+  return plotMax;
 }

@@ -5,6 +5,7 @@
 #include "io/format.h"
 #include "io/read.h"
 #include "io/units.h"
+#include "remez/design_spec.h"
 
 void writeCoefficientFile(FirDesign& design) {
   DesignSpec& request = design.request;
@@ -41,7 +42,7 @@ void writeResponseFile(FirDesign& design) {
   char answer = ' ';
   writeFormatted(console, "(/A,\\)", {" CREATE (FREQ,RESPONSE) FILE (Y OR N)? "});
   readFormatted(console, "(A)", &answer, 1);
-  if (answer != 'Y' && answer != 'y') stopProgram();
+  if (!isYes(answer)) stopProgram();
 
   const std::string_view name(request.coefficientFileName, sizeof request.coefficientFileName);
   for (;;) {

@@ -35,9 +35,8 @@ void runFirDesign() {
   evaluateFrequencyResponse(design, pool);
 
   writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
-  float largestValue = 0.0f;
   plotResponse(design.responseFrequencies, design.responseValues, design.responsePointCount, listingUnit,
-               largestValue, design.request.plotScale);
+               design.request.plotScale);
 
   writeCoefficientFile(design);
   writeResponseFile(design);

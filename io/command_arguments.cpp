@@ -21,12 +21,8 @@ void keepCommandArguments(int argc, char** argv) {
 }
 
 std::string_view takeArgumentForBlankName() {
-  while (arguments != nullptr && nextArgument < argumentCount) {
-    const char* argument = arguments[nextArgument++];
-    if (argument == nullptr) break;
-    std::string_view name(argument, strnlen(argument, argumentNameLength));
-    name = trimBlanks(name);
-    if (!name.empty()) return name;
-  }
-  return {};
+  if (arguments == nullptr || nextArgument >= argumentCount) return {};
+  const char* argument = arguments[nextArgument++];
+  if (argument == nullptr) return {};
+  return trimBlanks(std::string_view(argument, strnlen(argument, argumentNameLength)));
 }

@@ -4,7 +4,8 @@
 
 void keepCommandArguments(int argc, char** argv);
 
-// The next argument not yet used for a blank name (at most 80 characters,
-// blanks around it removed; blank arguments are passed over), or an empty
-// view when none is left.
+// The next argument not yet used for a blank name (its first 80 characters,
+// blanks around them removed), or an empty view when none is left. A blank
+// argument is used up like any other and gives an empty view too, so that
+// open falls back to the console prompt.
 std::string_view takeArgumentForBlankName();

@@ -108,6 +108,8 @@ int writeAllBytes(int handle, const char* bytes, std::size_t count) {
 }
 
 void reportWriteFailure(int error, const IoUnit& unit) {
+  // Only a full disk or quota is F6422; every other failure, among them a
+  // closed pipe (EPIPE) and the file-size limit (EFBIG), is F6421.
   int condition = (error == ENOSPC || error == EDQUOT) ? conditionDiskFull : conditionDeviceWriteFailure;
   reportIoError(condition, IoStatement::Write, unit.fileName);
 }

@@ -73,8 +73,10 @@ void startRuntime(int argc, char** argv) {
   consoleReadState = (isatty(0) && isatty(1)) ? &consoleUnit : &separateReadState;
   standardInputIdentity = identityOf(0);
   standardOutputIdentity = identityOf(1);
-  // A write to a closed pipe is a write failure to report, not a silent end.
+  // A write to a closed pipe, or past the process's file-size limit, is a
+  // write failure to report (EPIPE, EFBIG), not a silent end by signal.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   installArithmeticTraps();
 }
 

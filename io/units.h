@@ -8,8 +8,9 @@
 enum class OpenStatus { New, Default };
 
 // Sets up the console unit (shared or separate line state), keeps the
-// command-line arguments for blank file names, ignores SIGPIPE and enables
-// the arithmetic-fault traps. Called first by every program.
+// command-line arguments for blank file names, ignores SIGPIPE and SIGXFSZ
+// (so that a failed write is reported as one) and enables the
+// arithmetic-fault traps. Called first by every program.
 void startRuntime(int argc, char** argv);
 
 // Connects `unitNumber` to the named file (blanks around the name removed;

@@ -30,6 +30,9 @@ const char* spanObjection(const PulseDesign& design) {
   if (design.L < 0) return " L MUST NOT BE NEGATIVE.";
   if (!(design.ALPHA >= 0.0F && design.ALPHA <= 1.0F)) return " ALPHA MUST BE BETWEEN 0 AND 1.";
   if (static_cast<std::int64_t>(design.M) * design.L > maxHalfSpan) return " M*L MUST BE LESS THAN OR EQUAL TO 512.";
+  // Only L = 0 reaches this with M above 512: one tap, but M subfilter
+  // records, so M is held to the span's bound as well.
+  if (design.M > maxHalfSpan) return " M MUST BE LESS THAN OR EQUAL TO 512.";
   return nullptr;
 }
 

@@ -10,6 +10,14 @@ inline constexpr std::int32_t maxFilterLength = 400;
 inline constexpr std::int32_t defaultGridDensity = 16;
 inline constexpr std::int32_t maxBands = 10;
 
+struct DesignSpec;
+
+// Only "Y" and "y" mean yes; every other answer, a blank line included, is no.
+inline bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
+// The plot-scale answer: "L" or "l" is the linear scale, "D" or "d" the dB scale.
+inline bool isLinearScale(char plotScale) { return plotScale == 'L' || plotScale == 'l'; }
+inline bool isDbScale(char plotScale) { return plotScale == 'D' || plotScale == 'd'; }
+
 struct DesignSpec {
   char listingFileName[60];
   char coefficientFileName[60];  // later reused for the response file name

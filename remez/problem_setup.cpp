@@ -12,7 +12,6 @@ namespace {
 // The largest cosineCount the extremal arrays hold (a filter of 400 taps).
 constexpr std::int32_t maxCosineCount = extremalCapacity - 2;
 
-bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
 
 // The desired value and the weight at one point, from the built-in functions
 // or the hooks the dialogue selected; the desired value is asked for first.

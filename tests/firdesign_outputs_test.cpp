@@ -275,4 +275,22 @@ TEST(ResultFiles, ListingOnAFullDeviceIsAWriteFailure) {
   EXPECT_EQ(run.err.rfind("\r\nrun-time error F6422: WRITE(/dev/full)\r\n- ", 0), 0u) << run.err;
 }
 
+// Under a 4 KB limit on file sizes the 9 KB listing fails at the write that
+// would pass it: a WRITE report naming the listing and exit code 1, not an
+// end by signal. The listing keeps the 4096 bytes written before, the
+// console all it was given, and the coefficient file is never created.
+TEST(ResultFiles, ListingPastTheFileSizeLimitIsAWriteFailure) {
+  ScratchDir dir;
+  const std::string base = testDataPath("golden/lowpass11");
+  ProgramRun run = runProgram("firdesign", dir.path(), readFile(base + ".txt"), {}, 4096);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "\r\nrun-time error F6421: WRITE(lowpass11.lst)\r\n- write failed (device error)\r\n");
+  const std::string listing = readFile(base + ".lst");
+  ASSERT_GT(listing.size(), 4096u);
+  EXPECT_EQ(readFile(dir.file("lowpass11.lst")), listing.substr(0, 4096));
+  EXPECT_NE(run.out.find("CALCULATING IMPULSE RESPONSE"), std::string::npos);
+  EXPECT_EQ(readFile(base + ".out").rfind(run.out, 0), 0u) << run.out;
+  EXPECT_FALSE(fileExists(dir.file("lowpass11.cof")));
+}
+
 }  // namespace

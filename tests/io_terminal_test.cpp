@@ -56,18 +56,20 @@ class Terminal {
   }
   bool started() const { return pid_ > 0; }
 
-  // Reads the screen until it ends with `text`; false after 10 s without it.
+  // Reads the screen until it ends with `text`; false if the program ends or
+  // falls silent for good without showing it.
   bool waitFor(const std::string& text) {
     while (!endsWith(text)) {
-      if (!readSome(10000)) return false;
+      if (!readSome()) return false;
     }
     return true;
   }
   void type(const std::string& text) { (void)!write(master_, text.data(), text.size()); }
 
-  // Reads to the end of the program's output; its exit code.
+  // Reads to the end of the program's output (the terminal closed); its
+  // exit code.
   int finish() {
-    while (readSome(10000)) {
+    while (readSome()) {
     }
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -80,11 +82,16 @@ class Terminal {
   bool endsWith(const std::string& text) const {
     return screen_.size() >= text.size() && screen_.compare(screen_.size() - text.size(), text.size(), text) == 0;
   }
-  bool readSome(int timeoutMs) {
+  bool readSome() {
     pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    int ready;
+    while ((ready = poll(&p, 1, hungProgramMilliseconds)) < 0 && errno == EINTR) {
+    }
+    if (ready <= 0) return false;
     char buffer[4096];
-    ssize_t n = read(master_, buffer, sizeof buffer);
+    ssize_t n;
+    while ((n = read(master_, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+    }
     if (n <= 0) return false;  // EIO once the program has closed the terminal
     screen_.append(buffer, static_cast<std::size_t>(n));
     return true;

@@ -116,6 +116,16 @@ TEST(BlankNames, TakeTheCommandLineArgumentsInOrder) {
   EXPECT_EQ(readFile(dir.file("second.dat")), "two\r\n");
 }
 
+TEST(BlankNames, AnArgumentOfBlanksIsUsedUpAndTheNameAskedFor) {
+  ScratchDir dir;
+  ProgramRun run = probe(dir, {"open:6:new:", "open:2:new:", "put:6:six", "put:2:two", "--", "    ", " b.dat"},
+                         "a.lst\n");
+  EXPECT_EQ(run.out, "File name missing or blank - please enter file name\r\nUNIT 6? \r\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("a.lst")), "six\r\n");
+  EXPECT_EQ(readFile(dir.file("b.dat")), "two\r\n");
+}
+
 TEST(BlankNames, AskOnTheConsoleUntilANameIsTyped) {
   ScratchDir dir;
   ProgramRun run = probe(dir, {"put:-1: BEFORE", "open:6:new:", "put:6:x", "put:-1: AFTER"}, "\n   \n  t.lst  \n");
@@ -242,19 +252,27 @@ ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& 
   const bool closedPipe = output == Output::ClosedPipe;
   std::string errPath = dir.file("stderr");
   int pipeEnds[2] = {-1, -1};
-  if (closedPipe && pipe(pipeEnds) != 0) return {};
+  if (closedPipe) {
+    if (pipe(pipeEnds) != 0) return {};
+    // The read end is closed before the fork, so that no process ever holds
+    // it: the child's first write finds the pipe without a reader.
+    close(pipeEnds[0]);
+  }
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
+    resetChildProcess();
     int out = closedPipe ? pipeEnds[1]
               : output == Output::FullDevice ? open("/dev/full", O_WRONLY)
                                              : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int in = open("/dev/null", O_RDONLY);
-    if (closedPipe) close(pipeEnds[0]);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (int fd : {in, out, err}) {
+      if (fd > 2) close(fd);
+    }
     std::string path = programPath("io_probe");
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& c : commands) argv.push_back(const_cast<char*>(c.c_str()));
@@ -262,10 +280,7 @@ ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& 
     execv(path.c_str(), argv.data());
     _exit(127);
   }
-  if (closedPipe) {
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-  }
+  if (closedPipe) close(pipeEnds[1]);
   int status = 0;
   waitpid(pid, &status, 0);
   ProgramRun run;

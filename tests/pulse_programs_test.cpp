@@ -57,7 +57,8 @@ void expectNormalEnd(const ProgramRun& run) {
 
 // The whole dialogue with every refusal once: FS zero and negative, then
 // M zero, L negative, ALPHA above 1 and below 0, an M*L that wraps to 0 in
-// 32 bits, and M*L = 513, each followed by the M question again.
+// 32 bits, M*L = 513 (M 513 with L 1 gets the span's message), and M 513 and
+// 2000000000 with L 0, each followed by the M question again.
 TEST(PulseDialogue, TranscriptWithEveryRefusal) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
@@ -65,7 +66,8 @@ TEST(PulseDialogue, TranscriptWithEveryRefusal) {
     const ProgramRun run = runIn(generator, dir,
                                  answers({"out.lst", "out.sub", "out.rsp", "0", "-2400", "2400", "0", "2", "0.5", "4",
                                           "-1", "0.5", "4", "2", "1.5", "4", "2", "-0.1", "65536", "65536", "0.5",
-                                          "513", "1", "0.5", "4", "2", "0.5"}));
+                                          "513", "1", "0.5", "513", "0", "0.5", "2000000000", "0", "0.5", "4", "2",
+                                          "0.5"}));
     expectNormalEnd(run);
     EXPECT_EQ(run.out, golden(std::string(generator.golden) + "_transcript.txt"));
     EXPECT_EQ(readFile(dir.file("out.lst")), golden(std::string(generator.golden) + "_small.lst"));
@@ -191,6 +193,53 @@ TEST(PulseFiles, ExistingFilesAreOverwrittenAndCut) {
                 golden(std::string(generator.golden) + "_small." + ext))
           << ext;
     }
+  }
+}
+
+// Blank answers take the command-line arguments one per open, blank ones
+// included: the blank second argument is used up by unit 8, whose name is
+// then asked for at the prompt, and the third goes to unit 11.
+TEST(PulseDialogue, BlankArgumentIsUsedUpAndPromptedFor) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir dir;
+    const ProgramRun run =
+        runProgram(generator.program, dir.path(), answers({"", "", "q2", "", "2400", "4", "2", "0.5"}),
+                   {"  q1  ", "", "q3"});
+    expectNormalEnd(run);
+    const std::string prompted =
+        "ENTER NAME FOR  [t, g(t)] LIST FILE:  ENTER FILENAME FOR g(t) SORTED AS SUBFILTERS: \r\n"
+        "File name missing or blank - please enter file name\r\nUNIT 8?  ENTER FILENAME FOR ";
+    EXPECT_EQ(run.out.rfind(prompted, 0), 0U) << run.out;
+    EXPECT_EQ(run.out.find("File name missing", prompted.size()), std::string::npos);
+    const std::string prefix = std::string(generator.golden) + "_small.";
+    EXPECT_EQ(readFile(dir.file("q1")), golden(prefix + "lst"));
+    EXPECT_EQ(readFile(dir.file("q2")), golden(prefix + "sub"));
+    EXPECT_EQ(readFile(dir.file("q3")), golden(prefix + "rsp"));
+  }
+}
+
+// Under a 4 KB limit on file sizes the response file (over 4 KB for 25
+// taps) fails at the write that would pass it: a WRITE report naming the
+// file, not an end by signal. The other two files are closed complete and
+// the response file keeps the 4096 bytes written before.
+TEST(PulseFiles, FileSizeLimitIsAWriteFailure) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir full, limited;
+    const std::string input = runAnswers("2400", "4", "3", "0.35");
+    const ProgramRun reference = runIn(generator, full, input);
+    expectNormalEnd(reference);
+    const ProgramRun run = runProgram(generator.program, limited.path(), input, {}, 4096);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "\r\nrun-time error F6421: WRITE(out.rsp)\r\n- write failed (device error)\r\n");
+    EXPECT_EQ(run.out, reference.out);
+    for (const char* name : {"out.lst", "out.sub"}) {
+      EXPECT_EQ(readFile(limited.file(name)), readFile(full.file(name))) << name;
+    }
+    const std::string response = readFile(full.file("out.rsp"));
+    ASSERT_GT(response.size(), 4096U);
+    EXPECT_EQ(readFile(limited.file("out.rsp")), response.substr(0, 4096));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +19,19 @@ std::string programPath(const std::string& name) { return std::string(PROGRAM_DI
 
 std::string testDataPath(const std::string& name) { return std::string(TEST_SOURCE_DIR) + "/" + name; }
 
+void resetChildProcess(unsigned long fileSizeLimit) {
+  // Ignored signals stay ignored across exec; the test process ignores
+  // SIGPIPE, and a program must not inherit that.
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  if (fileSizeLimit != 0) {
+    struct rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  }
+}
+
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
-                      const std::vector<std::string>& args) {
+                      const std::vector<std::string>& args, unsigned long fileSizeLimit) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
   std::string path = programPath(program);
@@ -31,6 +43,7 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workDir.c_str()) != 0) _exit(126);
+    resetChildProcess(fileSizeLimit);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -60,7 +73,9 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
     if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIx = n++; }
     if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIx = n++; }
     if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIx = n++; }
-    if (poll(fds, n, 20000) <= 0) break;  // a hung program ends the test, not the run
+    int ready = poll(fds, n, hungProgramMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     if (inIx >= 0 && (fds[inIx].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t w = write(inFd, input.data() + written, input.size() - written);
       if (w > 0) written += static_cast<size_t>(w);

@@ -10,13 +10,25 @@ struct ProgramRun {
   int exitCode = -1;
 };
 
+// How long a program may stay silent before a test takes it for hung and
+// ends it (ending the test, not the run). Only a guard: it must be far
+// longer than any pause of a working program on a machine whose cores many
+// tests share, so that a slow run is never failed for being slow.
+inline constexpr int hungProgramMilliseconds = 300000;
+
+// In a forked child before exec: SIGPIPE and SIGXFSZ back to their default
+// actions (a program must ignore them itself) and, unless `fileSizeLimit` is
+// 0, that limit in bytes on the size of every file the program writes.
+void resetChildProcess(unsigned long fileSizeLimit = 0);
+
 // Path of a built program ("firdesign", "srrcpulse", "rcpulse").
 std::string programPath(const std::string& name);
 
 // Runs `program` in `workDir` with `input` on standard input (a pipe) and the
-// given arguments; standard output and error are pipes too.
+// given arguments; standard output and error are pipes too. The program
+// starts as resetChildProcess leaves it.
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
-                      const std::vector<std::string>& args = {});
+                      const std::vector<std::string>& args = {}, unsigned long fileSizeLimit = 0);
 
 // A fresh empty folder, removed with its contents when the object goes.
 class ScratchDir {
