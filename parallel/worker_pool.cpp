@@ -15,7 +15,8 @@ std::int32_t blockStart(std::int32_t b, std::int32_t n, std::int32_t itemCount) 
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::int32_t threadCount) : threadCount_(threadCount < 1 ? 1 : threadCount) {}
+WorkerPool::WorkerPool(std::int32_t threadCount, std::int64_t minimumWork)
+    : threadCount_(threadCount < 1 ? 1 : threadCount), minimumWork_(minimumWork < 1 ? 1 : minimumWork) {}
 
 WorkerPool::~WorkerPool() {
   if (!started_) return;
@@ -31,7 +32,7 @@ std::int32_t WorkerPool::threadsFor(std::int32_t itemCount, std::int64_t itemCos
   if (itemCount <= 1 || threadCount_ == 1) return 1;
   const std::int64_t cost = itemCost < 1 ? 1 : itemCost;
   const std::int64_t work = static_cast<std::int64_t>(itemCount) * cost;
-  std::int64_t threads = work / minimumWorkPerThread;
+  std::int64_t threads = work / minimumWork_;
   if (threads > threadCount_) threads = threadCount_;
   if (threads > itemCount) threads = itemCount;
   return threads < 1 ? 1 : static_cast<std::int32_t>(threads);

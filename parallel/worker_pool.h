@@ -26,14 +26,16 @@ using BlockBody = void (*)(void* context, std::int32_t blockFirst, std::int32_t 
 
 // Estimated work a thread must get before a sweep uses it, in the units of
 // a sweep's item cost (roughly nanoseconds): below this a sweep keeps the
-// work on fewer threads, down to the calling thread alone.
+// work on fewer threads, down to the calling thread alone. Starting and
+// waking the threads costs far less than this.
 inline constexpr std::int64_t minimumWorkPerThread = 200000;
 
 class WorkerPool {
  public:
   // threadCount threads take part in a large sweep, the calling thread among
-  // them; 1 (or less) runs every sweep on the calling thread.
-  explicit WorkerPool(std::int32_t threadCount);
+  // them; 1 (or less) runs every sweep on the calling thread. A sweep gets
+  // one thread per minimumWork of its estimated work, at most threadCount.
+  explicit WorkerPool(std::int32_t threadCount, std::int64_t minimumWork = minimumWorkPerThread);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -76,6 +78,7 @@ class WorkerPool {
   void runBlocks(const Job& job);
 
   std::int32_t threadCount_;
+  std::int64_t minimumWork_;
   std::unique_ptr<std::thread[]> threads_;  // threadCount_ - 1 once started
   bool started_ = false;
 

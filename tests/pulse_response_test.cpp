@@ -43,7 +43,7 @@ void writeResponseReachingZero(const PulseProgram& program, const std::string& f
   g.at(-1) = 0.5;
   g.at(0) = 1.0;
   g.at(1) = 0.5;
-  WorkerPool pool(4);
+  WorkerPool pool(4, 1);  // every sweep spread over the threads
   writePulseResponse(program, design, g, pool);
   endProgram();
 }
