@@ -1,10 +1,11 @@
 # Two commands do everything on a fresh clone: `make example` and `make test`.
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR     ?= build-tsan
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR  := $(BUILD_DIR)/example
 
-.PHONY: all build test example sanitize benchmark clean
+.PHONY: all build test example sanitize tsan benchmark clean
 
 all: build
 
@@ -33,9 +34,19 @@ sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 	ASAN_OPTIONS=handle_sigfpe=0:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# The tests that run the worker pool's threads, built with ThreadSanitizer;
+# a reported race fails the run.
+$(TSAN_DIR)/CMakeCache.txt:
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHREAD_SANITIZE=ON
+
+tsan: $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+	  ctest --test-dir $(TSAN_DIR) -L threads --output-on-failure -j $(JOBS)
+
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

@@ -151,9 +151,12 @@ TEST(SmallWork, StaysOnTheCallingThreadAndStartsNothing) {
   EXPECT_EQ(elsewhere.load(), 0);
   EXPECT_EQ(processThreadCount(), before);
   pool.sweep(1, 100, heavyItem, body);  // starts the pool's threads, once
-  EXPECT_EQ(processThreadCount(), before + 7);
+  // A sanitizer may start a thread of its own beside the first one.
+  const int started = processThreadCount();
+  EXPECT_GE(started, before + 7);
+  EXPECT_LE(started, before + 8);
   pool.sweep(1, 100, heavyItem, body);
-  EXPECT_EQ(processThreadCount(), before + 7);
+  EXPECT_EQ(processThreadCount(), started);
 }
 
 TEST(ThreadCount, SettingOrTheCpusTheProcessMayUse) {
