@@ -8,6 +8,7 @@
 #include "io/console_input.h"
 #include "io/fp_hold.h"
 #include "io/io_conditions.h"
+#include "io/narrowing.h"
 #include "io/reports.h"
 #include "io/value_scans.h"
 
@@ -141,7 +142,7 @@ void storeValue(const ValueToken& token, const ElementCursor& cursor) {
       float narrowed;
       {
         FloatingPointHold hold;
-        narrowed = static_cast<float>(value);
+        narrowed = round32(value);
       }
       if (std::isinf(narrowed)) failRead(conditionRealOutOfRange);
       *static_cast<float*>(cursor.address()) = narrowed;

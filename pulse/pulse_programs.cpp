@@ -1,8 +1,10 @@
 #include "pulse/pulse_program.h"
 
+#include "io/narrowing.h"
+
 long double storeAtWidth(RealWidth width, long double x) {
-  if (width == RealWidth::Bits32) return static_cast<float>(x);
-  return static_cast<double>(x);
+  if (width == RealWidth::Bits32) return round32(x);
+  return round64(x);
 }
 
 const PulseProgram rootRaisedCosineProgram = {

@@ -30,7 +30,7 @@ long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& de
   const long double M = design.M;
   const bool rootShape = program.shape == PulseShape::RootRaisedCosine;
   // srrcpulse adds f; rcpulse adds p = pi * f rounded to 32 bits.
-  const long double increment = rootShape ? static_cast<long double>(f) : static_cast<float>(pi32 * static_cast<long double>(f));
+  const long double increment = rootShape ? static_cast<long double>(f) : round32(pi32 * static_cast<long double>(f));
   long double running = 0.0L;
   long double sum = 0.0L;
   for (std::int32_t k = 1; k <= design.halfSpan; ++k) {
@@ -49,8 +49,9 @@ void writePulseResponse(const PulseProgram& program, const PulseDesign& design, 
   const long double sampleRate = static_cast<long double>(design.M) * design.FS;
   const float frequencyStep = round32(sampleRate / (design.tapCount * 10.0L));
   const long double top = round32(sampleRate) / 2.0L + program.topFrequencyExtra;
-  // Formed and counted in extended precision, which no count overflows.
-  const long double pointCount = std::trunc((top + frequencyStep) / frequencyStep);
+  // Formed in extended precision and truncated to a 32-bit count: a count
+  // beyond the 32-bit range (a tiny step) is the invalid operation.
+  const std::int32_t pointCount = truncate32((top + frequencyStep) / frequencyStep);
 
   // The points go in batches: the frequencies of a batch formed in order,
   // its sums on the pool's threads with the exceptions masked, then its
@@ -68,9 +69,9 @@ void writePulseResponse(const PulseProgram& program, const PulseDesign& design, 
 
   float f = 0.0F;
   long double dcLevel = 0.0L;
-  for (long double point = 0.0L; point < pointCount;) {
-    const long double remaining = pointCount - point;
-    const std::int32_t batchCount = remaining < responseBatch ? truncate32(remaining) : responseBatch;
+  for (std::int32_t point = 0; point < pointCount;) {
+    const std::int32_t remaining = pointCount - point;
+    const std::int32_t batchCount = remaining < responseBatch ? remaining : responseBatch;
     {
       // The same additions as the records' own below; held, so that a fault
       // among them comes from that pass, in its place.
@@ -83,7 +84,7 @@ void writePulseResponse(const PulseProgram& program, const PulseDesign& design, 
     }
     pool.sweep(0, batchCount - 1, pointCost, sweep);
 
-    for (std::int32_t i = 0; i < batchCount; ++i, point += 1.0L) {
+    for (std::int32_t i = 0; i < batchCount; ++i, ++point) {
       // A point that raised a fault on the pool is summed again here, where
       // the traps are on: its fault ends the run after the records before it.
       const long double response = batchFaulted[i] ? zeroPhaseResponse(program, design, g, f) : batchResponse[i];

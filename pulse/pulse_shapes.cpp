@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "io/narrowing.h"
+
 double rootRaisedCosine(double tau, float alpha, long double rootT) {
   const long double a = alpha;
   const long double pi = pi32;
   const long double quarterPi = quarterPi32;
 
-  if (tau == 0.0) return static_cast<double>(4.0L * a / (pi * rootT) + (1.0L - a) / rootT);
+  if (tau == 0.0) return round64(4.0L * a / (pi * rootT) + (1.0L - a) / rootT);
 
   const long double x = a * tau * 4.0L;
   const long double scale = 4.0L * a / (pi * rootT);
@@ -20,19 +22,19 @@ double rootRaisedCosine(double tau, float alpha, long double rootT) {
     const long double big = 1.0L + 4.0L * a * absTau;
     const long double bracket = std::cos(pi * absTau + quarterPi) * std::sin(pi * big / 4.0L) / big +
                                 quarterPi * std::cos(pi * absTau - quarterPi);
-    return static_cast<double>(scale * bracket + tail);
+    return round64(scale * bracket + tail);
   }
 
   // x + 1 is held at 64 bits; x - 1 stays extended.
-  const long double xPlus1 = static_cast<double>(x + 1.0L);
+  const long double xPlus1 = round64(x + 1.0L);
   const long double xMinus1 = x - 1.0L;
   const long double bracket = std::cos(pi * tau + quarterPi) * std::sin(pi * xPlus1 / 4.0L) / xPlus1 +
                               std::cos(pi * tau - quarterPi) * std::sin(pi * xMinus1 / 4.0L) / xMinus1;
-  return static_cast<float>(scale * bracket + tail);
+  return round32(scale * bracket + tail);
 }
 
 float raisedCosinePulse(float& tau, float& alpha) {
-  const float pi = static_cast<float>(4.0L * std::atan(1.0L));
+  const float pi = round32(4.0L * std::atan(1.0L));
   if (tau == 0.0F) return 1.0F;
 
   // At t = +-T/(2*ALPHA) the quotient below is 0/0; its limit is
@@ -40,13 +42,13 @@ float raisedCosinePulse(float& tau, float& alpha) {
   const long double u = static_cast<long double>(tau) * alpha;
   if (std::fabs(1.0L - 4.0L * u * u) < raisedLimitTolerance) {
     const long double b = 2.0L * alpha;
-    return static_cast<float>(pi / 4.0L * std::sin(pi / b) / (pi / b));
+    return round32(pi / 4.0L * std::sin(pi / b) / (pi / b));
   }
 
   const long double piTau = static_cast<long double>(pi) * tau;
   const long double cosine = std::cos(static_cast<long double>(pi) * alpha * tau);
   const long double denominator = 1.0L - 4.0L * (static_cast<long double>(alpha) * alpha * tau * tau);
-  return static_cast<float>(std::sin(piTau) / piTau * cosine / denominator);
+  return round32(std::sin(piTau) / piTau * cosine / denominator);
 }
 
 long double hammingWindow(PulseShape shape, std::int32_t i, std::int32_t tapCount) {
@@ -54,6 +56,6 @@ long double hammingWindow(PulseShape shape, std::int32_t i, std::int32_t tapCoun
   if (shape == PulseShape::RootRaisedCosine) {
     return hammingConstant + hammingCosine * std::cos(index * twoPi32 / tapCount);
   }
-  const long double pi = static_cast<float>(4.0L * std::atan(1.0L));
+  const long double pi = round32(4.0L * std::atan(1.0L));
   return std::cos(index * pi * 2.0L / tapCount) * hammingCosine + hammingConstant;
 }
