@@ -5,5 +5,6 @@
 // the engine cannot carry through ends with its console message and the
 // plain stop.
 #include "firdesign/fir_design.h"
+#include "parallel/worker_pool.h"
 
-void computeDesign(FirDesign& design);
+void computeDesign(FirDesign& design, WorkerPool& pool);

@@ -6,6 +6,8 @@
 // BrokeDownInRounding. The capacity check and a selected user hook still
 // stop the program.
 #include "firdesign/fir_design.h"
+#include "parallel/worker_pool.h"
 #include "remez/engine_outcome.h"
 
-EngineOutcome designFilter(FirDesign& design);
+// The exchange puts its error sweeps on the pool.
+EngineOutcome designFilter(FirDesign& design, WorkerPool& pool);

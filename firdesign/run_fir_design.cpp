@@ -30,7 +30,7 @@ void runFirDesign() {
   WorkerPool pool(availableThreadCount());
 
   readDesignSpec(design.request);
-  computeDesign(design);
+  computeDesign(design, pool);
   writeDesignListing(design);
   evaluateFrequencyResponse(design, pool);
 

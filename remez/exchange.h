@@ -5,6 +5,7 @@
 // problem.
 #include <cstdint>
 
+#include "parallel/worker_pool.h"
 #include "remez/engine_outcome.h"
 #include "remez/grid_problem.h"
 
@@ -13,8 +14,11 @@ inline constexpr std::int32_t iterationLimit = 25;
 // Writes one "DEVIATION =" console record per iteration. Ends converged, when
 // the deviation stops growing (the failure notice goes to noticeUnit) or
 // after iterationLimit iterations, each time with recoverCoefficients; only
-// an extremal point of weight 0 ends it without a design.
-EngineOutcome runExchange(GridProblem& problem, std::int32_t noticeUnit);
+// an extremal point of weight 0 ends it without a design. The weighted errors
+// of a large grid are computed on the pool's threads ahead of each search;
+// the result, and the point where a fault ends the run, are those of the
+// search computing each error itself as it walks.
+EngineOutcome runExchange(GridProblem& problem, std::int32_t noticeUnit, WorkerPool& pool);
 
 // The failure-to-converge block, with the number of the iteration whose
 // deviation failed to grow.

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "firdesign/design_filter.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -39,6 +41,7 @@ void prepare(FirDesign& design) {
 
 void BM_Length400Density8(benchmark::State& state) {
   auto design = std::make_unique<FirDesign>();
+  WorkerPool pool(availableThreadCount());
   std::fflush(stdout);
   const int saved = dup(1);
   const int quiet = open("/dev/null", O_WRONLY);
@@ -48,7 +51,7 @@ void BM_Length400Density8(benchmark::State& state) {
     prepare(*design);
     dup2(quiet, 1);
     state.ResumeTiming();
-    const EngineOutcome outcome = designFilter(*design);
+    const EngineOutcome outcome = designFilter(*design, pool);
     state.PauseTiming();
     dup2(saved, 1);
     if (outcome != EngineOutcome::Completed) state.SkipWithError("the design did not complete");

@@ -11,6 +11,8 @@
 
 #include "firdesign/design_filter.h"
 #include "firdesign/impulse_response.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
@@ -27,7 +29,8 @@ struct Design {
     request = makeSpec(length, type, density, b);
     design->request = request;
     setPi(design->problem, design->pi);
-    runQuietly([this] { outcome = designFilter(*design); }, &console);
+    WorkerPool pool(availableThreadCount());
+    runQuietly([&] { outcome = designFilter(*design, pool); }, &console);
   }
 
   const GridProblem& problem() const { return design->problem; }

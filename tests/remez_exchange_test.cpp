@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "io/units.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/coefficient_recovery.h"
 #include "remez/exchange.h"
 #include "remez/lagrange.h"
@@ -14,6 +16,13 @@
 #include "tests/engine_fixture.h"
 
 namespace {
+
+// The exchange on as many threads as FIRDESIGN_THREADS asks for, as in a
+// program run.
+EngineOutcome exchange(GridProblem& p) {
+  WorkerPool pool(availableThreadCount());
+  return runExchange(p, 6, pool);
+}
 
 std::unique_ptr<GridProblem> prepared(DesignSpec request) {
   auto p = std::make_unique<GridProblem>();
@@ -41,8 +50,8 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
     for (int j = 1; j <= positive->gridCount; ++j) positive->gridWeight[j] = -positive->gridWeight[j];
     std::string hilbertConsole, positiveConsole;
     EngineOutcome a = EngineOutcome::Completed, b = EngineOutcome::Completed;
-    runQuietly([&] { a = runExchange(*hilbert, 6); }, &hilbertConsole);
-    runQuietly([&] { b = runExchange(*positive, 6); }, &positiveConsole);
+    runQuietly([&] { a = exchange(*hilbert); }, &hilbertConsole);
+    runQuietly([&] { b = exchange(*positive); }, &positiveConsole);
     ASSERT_EQ(a, EngineOutcome::Completed);
     ASSERT_EQ(b, EngineOutcome::Completed);
     EXPECT_EQ(hilbert->deviation, positive->deviation);
@@ -64,7 +73,7 @@ TEST(Exchange, AnExtremalPointOfWeightZeroEndsTheDesignBeforeItsDeviationLine) {
   auto p = prepared(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 0}}));
   std::string console;
   EngineOutcome outcome = EngineOutcome::Completed;
-  runQuietly([&] { outcome = runExchange(*p, 6); }, &console);
+  runQuietly([&] { outcome = exchange(*p); }, &console);
   EXPECT_EQ(outcome, EngineOutcome::ZeroWeight);
   EXPECT_EQ(console.find("DEVIATION"), std::string::npos);
 }
@@ -78,7 +87,7 @@ TEST(Exchange, ABandOfWeightZeroThatTheSetNeverVisitsDesignsNormally) {
   }
   for (int j = 1; j <= p->cosineCount + 1; ++j) ASSERT_NE(p->extremalIndices[j], zeroWeightPoint);
   EngineOutcome outcome = EngineOutcome::ZeroWeight;
-  runQuietly([&] { outcome = runExchange(*p, 6); });
+  runQuietly([&] { outcome = exchange(*p); });
   EXPECT_EQ(outcome, EngineOutcome::Completed);
   EXPECT_GT(p->deviation, 0.0);
   EXPECT_LE(p->iterationCount, iterationLimit);
