@@ -78,8 +78,11 @@ const Case cases[] = {
     {"TableFaultsAtItsLastPoint", "firdesign",
      design("D", hugeSampling, "3.4027e38,3.4028234e38", "32,1,2,16", hugeEdges, "1,0", "1,10"), 1,
      "floating-point error: overflow"},
-    // Desired values near the largest 32-bit real: the exchange breaks down
-    // after its first deviation line.
+    // Desired values near the largest 32-bit real: a weighted error the
+    // search reads overflows after the first deviation line; at 200 taps the
+    // errors are computed ahead on the pool.
+    {"ExchangeFaultsInItsSearch", "firdesign",
+     design("L", "8000", "0,4000", "200,1,2,8", "0,1000,1200,4000", "0,3e38", "1,1"), 0, "BROKE DOWN"},
     {"ExchangeBreaksDown", "firdesign", design("L", "8000", "0,4000", "32,1,2,16", "0,1000,1500,4000", "0,3e38", "1,1"),
      0, "BROKE DOWN"},
     {"ExchangeBreaksDownLater", "firdesign",
