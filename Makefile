@@ -5,7 +5,10 @@ TSAN_DIR     ?= build-tsan
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR  := $(BUILD_DIR)/example
 
-.PHONY: all build test example sanitize tsan benchmark clean
+PREFIX       ?= /usr/local
+PLOTS_DIR    := $(BUILD_DIR)/plots
+
+.PHONY: all build test example sanitize tsan benchmark install package plots clean
 
 all: build
 
@@ -47,6 +50,19 @@ tsan: $(TSAN_DIR)/CMakeCache.txt
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
+
+# The five programs, their manual pages, the examples and (when built) the
+# Python module, under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD_DIR), installed with `dpkg -i`.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Every bundled example run in a scratch folder and drawn into $(PLOTS_DIR).
+plots: build
+	tools/draw_examples.sh $(BUILD_DIR) $(PLOTS_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)

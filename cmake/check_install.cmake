@@ -1,0 +1,79 @@
+# Run as a test: `cmake --install` into a temporary DESTDIR, once with the
+# prefix /usr/local and once with /usr. Every file lands where it belongs,
+# nothing else is installed, and the installed programs run.
+#   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
+#   -DPYTHON_MODULE=1 when the Python module is built
+execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+macro(fail text)
+  file(REMOVE_RECURSE ${work})
+  message(FATAL_ERROR "${text}")
+endmacro()
+
+set(programs firdesign srrcpulse rcpulse firexport firplot)
+file(GLOB answers RELATIVE ${SOURCE}/examples ${SOURCE}/examples/*.txt)
+
+foreach(prefix /usr/local /usr)
+  set(root ${work}/root)
+  set(ENV{DESTDIR} ${root})
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  unset(ENV{DESTDIR})
+  if(NOT status EQUAL 0)
+    fail("install with prefix ${prefix} failed:\n${errors}")
+  endif()
+
+  set(expected share/doc/filterdesign/README.md)
+  foreach(program ${programs})
+    list(APPEND expected bin/${program} share/man/man1/${program}.1)
+  endforeach()
+  foreach(answer ${answers})
+    list(APPEND expected share/doc/filterdesign/examples/${answer})
+  endforeach()
+  if(prefix STREQUAL "/usr")
+    set(python_folder lib/python3/dist-packages)
+  else()
+    set(python_folder lib/python${PYTHON_VERSION}/dist-packages)
+  endif()
+
+  string(REGEX REPLACE "^/" "" relative_prefix "${prefix}")
+  file(GLOB_RECURSE outside RELATIVE ${root} ${root}/*)
+  list(FILTER outside EXCLUDE REGEX "^${relative_prefix}/")
+  if(outside)
+    fail("prefix ${prefix}: installed outside the prefix: ${outside}")
+  endif()
+  file(GLOB_RECURSE installed RELATIVE ${root}${prefix} ${root}${prefix}/*)
+  set(module_files ${installed})
+  list(FILTER module_files INCLUDE REGEX "^${python_folder}/")
+  list(FILTER installed EXCLUDE REGEX "^${python_folder}/")
+  list(SORT installed)
+  list(SORT expected)
+  if(NOT installed STREQUAL expected)
+    fail("prefix ${prefix}: installed\n  ${installed}\nexpected\n  ${expected}")
+  endif()
+  if(PYTHON_MODULE)
+    list(FILTER module_files INCLUDE REGEX "^${python_folder}/firdesign[^/]*\\.so$")
+    if(NOT module_files)
+      fail("prefix ${prefix}: no Python module in ${python_folder}")
+    endif()
+  elseif(module_files)
+    fail("prefix ${prefix}: Python files without the module's target: ${module_files}")
+  endif()
+
+  foreach(program ${programs})
+    execute_process(COMMAND ${root}${prefix}/bin/${program} --version
+      RESULT_VARIABLE status OUTPUT_VARIABLE version)
+    if(NOT status EQUAL 0 OR NOT version MATCHES "^${program} ")
+      fail("prefix ${prefix}: installed ${program} --version gave ${status}: ${version}")
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${work}/run)
+  execute_process(COMMAND ${root}${prefix}/bin/firdesign
+    INPUT_FILE ${root}${prefix}/share/doc/filterdesign/examples/lowpass.txt
+    WORKING_DIRECTORY ${work}/run RESULT_VARIABLE status OUTPUT_QUIET)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${work}/run/lowpass.cof)
+    fail("prefix ${prefix}: the installed firdesign on lowpass.txt gave ${status}")
+  endif()
+  file(REMOVE_RECURSE ${root} ${work}/run)
+endforeach()
+file(REMOVE_RECURSE ${work})

@@ -1,0 +1,50 @@
+# `cmake --install build --prefix PREFIX` (and `make install`, which runs it
+# with DESTDIR and PREFIX): the five programs in bin, their manual pages in
+# share/man/man1, the answers files in share/doc/filterdesign/examples and,
+# when it is built, the Python module where Debian's python3 finds it.
+include(GNUInstallDirs)
+
+install(TARGETS firdesign srrcpulse rcpulse firexport firplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(page ${manual_pages})
+  install(FILES ${CMAKE_SOURCE_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+file(GLOB example_answers ${CMAKE_SOURCE_DIR}/examples/*.txt)
+install(FILES ${example_answers} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The minor version of Debian's python3 (not whichever python3 comes first
+# on PATH): its folder for a prefix other than /usr is lib/python3.N.
+execute_process(COMMAND /usr/bin/python3 -c "import sys; print('%d.%d' % sys.version_info[:2])"
+  OUTPUT_VARIABLE debian_python_version OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT debian_python_version)
+  set(debian_python_version 3)
+endif()
+
+# The module's target is defined elsewhere, perhaps after this file: the
+# rule is added once the whole tree is read. The folder is chosen at install
+# time, from the prefix then given: /usr/lib/python3/dist-packages for
+# /usr, PREFIX/lib/python3.N/dist-packages for any other prefix (for
+# /usr/local that is where Debian's python3 looks).
+function(install_python_module)
+  if(NOT TARGET firdesign_python)
+    return()
+  endif()
+  set(rule [=[
+    string(REGEX REPLACE "/+$" "" module_prefix "${CMAKE_INSTALL_PREFIX}")
+    if(module_prefix STREQUAL "/usr")
+      set(module_folder "/usr/lib/python3/dist-packages")
+    else()
+      set(module_folder "${module_prefix}/lib/python@debian_python_version@/dist-packages")
+    endif()
+    file(GLOB module_files "$<TARGET_FILE_DIR:firdesign_python>/*.py" "$<TARGET_FILE_DIR:firdesign_python>/*.pyi")
+    file(INSTALL "$<TARGET_FILE:firdesign_python>" ${module_files} DESTINATION "${module_folder}")
+  ]=])
+  string(CONFIGURE "${rule}" rule @ONLY)
+  install(CODE "${rule}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL install_python_module)
+
+add_test(NAME install.destdir
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
+          -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)

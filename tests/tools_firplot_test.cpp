@@ -1,0 +1,233 @@
+// firplot run as a process on the response files of every bundled example:
+// each drawn as PNG and SVG, the PNG of the size asked for and the SVG
+// well-formed XML; the scale guessed and named, or taken from the option;
+// titles that gnuplot never reads as commands; and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace {
+
+struct Example {
+  const char* answers;   // under examples/
+  const char* program;
+  const char* response;  // the response file it writes
+  bool decibels;         // what the file holds
+};
+
+const Example examples[] = {
+    {"lowpass.txt", "firdesign", "lowpass.rsp", true},
+    {"bandpass.txt", "firdesign", "bandpass.rsp", true},
+    {"bandstop.txt", "firdesign", "bandstop.rsp", false},
+    {"differentiator.txt", "firdesign", "differentiator.rsp", false},
+    {"hilbert.txt", "firdesign", "hilbert.rsp", false},
+    {"srrcpulse.txt", "srrcpulse", "srrc.rsp", true},
+    {"rcpulse.txt", "rcpulse", "rc.rsp", true},
+};
+
+// Every example run once, in one folder the tests draw from.
+class Firplot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    responses = std::make_unique<ScratchDir>();
+    for (const Example& example : examples) {
+      const ProgramRun run = runProgram(example.program, responses->path(),
+                                        readFile(testDataPath(std::string("../examples/") + example.answers)));
+      ASSERT_EQ(run.exitCode, 0) << example.answers;
+    }
+  }
+  static void TearDownTestSuite() { responses.reset(); }
+
+  static ProgramRun plot(const std::vector<std::string>& args) { return runProgram("firplot", responses->path(), "", args); }
+
+  static std::unique_ptr<ScratchDir> responses;
+};
+
+std::unique_ptr<ScratchDir> Firplot::responses;
+
+// Width and height from a PNG's IHDR chunk, or {0, 0} when the file is no PNG.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  if (png.size() < 24 || png.compare(0, 8, signature) != 0 || png.compare(12, 4, "IHDR") != 0) return {0, 0};
+  auto word = [&png](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+// Parses each SVG with Debian's python3 and its XML parser; the result is
+// one line per file: "WIDTH HEIGHT" of the svg root, or the parser's error.
+std::vector<std::string> svgSizes(const std::vector<std::string>& paths) {
+  ScratchDir dir;
+  std::string command =
+      "/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as E\n"
+      "for p in sys.argv[1:]:\n"
+      "  try:\n"
+      "    r = E.parse(p).getroot()\n"
+      "    print(r.tag == \"{http://www.w3.org/2000/svg}svg\" and r.get(\"width\") + \" \" + r.get(\"height\") or r.tag)\n"
+      "  except Exception as e:\n"
+      "    print(\"error: %s\" % e)\n'";
+  for (const std::string& path : paths) command += " '" + path + "'";
+  command += " > " + dir.file("sizes");
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::vector<std::string> lines;
+  const std::string text = readFile(dir.file("sizes"));
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(Firplot, DrawsEveryExampleInBothFormats) {
+  ScratchDir pictures;
+  std::vector<std::string> svgs;
+  for (const Example& example : examples) {
+    const std::string name = std::string(example.response);
+    const std::string base = pictures.file(name.substr(0, name.find('.')));
+    const ProgramRun png = plot({name, "-o", base + ".png", "--size", "640x400"});
+    EXPECT_EQ(png.exitCode, 0) << name << png.err;
+    EXPECT_EQ(pngSize(readFile(base + ".png")), std::make_pair(640u, 400u)) << name;
+    const ProgramRun svg = plot({name, "-o", base + ".SVG", "--size", "900x300"});
+    EXPECT_EQ(svg.exitCode, 0) << name << svg.err;
+    svgs.push_back(base + ".SVG");
+  }
+  for (const std::string& size : svgSizes(svgs)) EXPECT_EQ(size, "900 300");
+}
+
+TEST_F(Firplot, DefaultPictureIsPngOf800By500BesideTheFile) {
+  ScratchDir dir;
+  writeFile(dir.file("curve.rsp"), readFile(responses->file("lowpass.rsp")));
+  const ProgramRun run = plot({dir.file("curve.rsp"), "--db"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(pngSize(readFile(dir.file("curve.png"))), std::make_pair(800u, 500u));
+}
+
+// Without an option the scale is guessed and named on standard error; an
+// option takes the scale as given, silently.
+TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
+  ScratchDir pictures;
+  for (const Example& example : examples) {
+    const ProgramRun guessed = plot({example.response, "-o", pictures.file("g.svg")});
+    EXPECT_EQ(guessed.err, std::string("firplot: ") + example.response + ": drawn " +
+                               (example.decibels ? "in dB (some values are negative or all are 0)"
+                                                 : "as gains (no value is negative)") +
+                               "; --db or --linear chooses\n");
+    EXPECT_NE(readFile(pictures.file("g.svg")).find(example.decibels ? "Response (dB)" : "Gain"), std::string::npos)
+        << example.response;
+    for (const char* option : {"--db", "--linear"}) {
+      const ProgramRun chosen = plot({example.response, option, "-o", pictures.file("c.svg")});
+      EXPECT_EQ(chosen.err, "") << example.response << " " << option;
+      EXPECT_NE(readFile(pictures.file("c.svg")).find(option == std::string("--db") ? "Response (dB)" : "Gain"),
+                std::string::npos);
+    }
+  }
+  // A response 0 dB everywhere (a one-tap pulse) is no gain of 0.
+  writeFile(pictures.file("flat.rsp"), "    0.000000E+00    0.000000E+00\r\n    100.0    0.000000E+00\r\n");
+  EXPECT_NE(plot({pictures.file("flat.rsp"), "-o", pictures.file("f.png")}).err.find("drawn in dB"), std::string::npos);
+}
+
+// Text as an SVG holds it: the two characters XML requires escaped.
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else out += c;
+  }
+  return out;
+}
+
+// gnuplot runs system() calls, backquotes and macros wherever it reads
+// commands; a title is only ever a value, drawn as typed.
+TEST_F(Firplot, TitleIsDrawnAsTypedAndNeverRun) {
+  const std::string titles[] = {
+      "`touch injected`",
+      "'; system(\"touch injected\"); '",
+      "\"; system('touch injected'); print \"",
+      "x\nsystem(\"touch injected\")",
+      "@ARG0 $0 \\ 'a<b & c>d'",
+      "-o",
+  };
+  for (const std::string& title : titles) {
+    ScratchDir dir;
+    const ProgramRun run =
+        runProgram("firplot", dir.path(), "", {responses->file("lowpass.rsp"), "--db", "--title", title, "-o", "t.svg"});
+    EXPECT_EQ(run.exitCode, 0) << title << run.err;
+    EXPECT_FALSE(fileExists(dir.file("injected"))) << title;
+    const std::string svg = readFile(dir.file("t.svg"));
+    const std::string line = title.substr(title.find('\n') + 1);  // a line of its own in the picture
+    std::string text = ">";
+    text.append(xmlEscaped(line)).append("<");
+    EXPECT_NE(svg.find(text), std::string::npos) << title;
+    EXPECT_EQ(svgSizes({dir.file("t.svg")}), std::vector<std::string>{"800 500"}) << title;
+  }
+}
+
+TEST_F(Firplot, SinglePointIsDrawn) {
+  ScratchDir dir;
+  writeFile(dir.file("one.rsp"), "               12.500                -.3237\r\n");
+  const ProgramRun run = runProgram("firplot", dir.path(), "", {"one.rsp", "--db"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(pngSize(readFile(dir.file("one.png"))), std::make_pair(800u, 500u));
+}
+
+struct RefusalCase {
+  const char* contents;           // of in.rsp
+  std::vector<std::string> args;  // after the file's name
+  const char* message;
+};
+
+// A bad file or argument: one line, exit code 2, and no picture (an
+// existing one kept).
+TEST_F(Firplot, RefusesBadFilesAndArguments) {
+  const char* good = "    0.0  1.0\r\n  100.0  0.5\r\n";
+  const RefusalCase cases[] = {
+      {"", {}, "in.rsp: no points to draw"},
+      {"\r\n\r\n", {}, "in.rsp: no points to draw"},
+      {"  0.0 1.0\r\n  1.0 2.0 3.0\r\n", {}, "in.rsp:2: a response record holds a frequency and a value, not 3 fields"},
+      {"  0.0\r\n", {}, "in.rsp:1: a response record holds a frequency and a value, not 1 fields"},
+      {"  0.0 1.0\r\n  ******** 2.0\r\n", {}, "in.rsp:2: text where a number belongs: \"********\""},
+      {"  0.0 1.0\r\n  1.0 -inf\r\n", {}, "in.rsp:2: text where a number belongs: \"-inf\""},
+      {good, {"-o", "out.jpg"}, "the picture's name must end in .png or .svg: out.jpg"},
+      {good, {"-o"}, "-o needs a picture name ending in .png or .svg"},
+      {good, {"--db", "--linear"}, "--linear and --db exclude each other"},
+      {good, {"--size", "99x500"}, "--size needs WIDTHxHEIGHT in pixels, each 100 to 10000"},
+      {good, {"--size", "800x10001"}, "--size needs WIDTHxHEIGHT in pixels, each 100 to 10000"},
+      {good, {"--size", "800"}, "--size needs WIDTHxHEIGHT in pixels, each 100 to 10000"},
+      {good, {"--title"}, "--title needs a text"},
+      {good, {"--log"}, "unknown option --log (see firplot --help)"},
+      {good, {"other.rsp"}, "one FILE only (a second: other.rsp)"},
+      {good, {"--version"}, "--version stands alone, without other arguments"},
+  };
+  for (const RefusalCase& c : cases) {
+    ScratchDir dir;
+    writeFile(dir.file("in.rsp"), c.contents);
+    writeFile(dir.file("in.png"), "kept");
+    std::vector<std::string> args{"in.rsp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = runProgram("firplot", dir.path(), "", args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_EQ(run.err, std::string("firplot: ") + c.message + "\n");
+    EXPECT_EQ(readFile(dir.file("in.png")), "kept") << c.message;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u) << c.message << ": a file was left behind";
+  }
+  ScratchDir dir;
+  EXPECT_EQ(runProgram("firplot", dir.path(), "", {"absent.rsp"}).err,
+            "firplot: cannot read absent.rsp: No such file or directory\n");
+  writeFile(dir.file("x.png"), "0 1\n");
+  EXPECT_EQ(runProgram("firplot", dir.path(), "", {"x.png"}).err, "firplot: the picture would replace FILE itself\n");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "tools/response_points.h"
+
+#include "tools/number_text.h"
+
+namespace {
+
+constexpr std::size_t quotedLength = 40;
+
+std::string quoted(std::string_view field) {
+  std::string text = "\"";
+  for (const char c : field.substr(0, quotedLength)) text += (c >= ' ' && c <= '~') ? c : '?';
+  if (field.size() > quotedLength) text += "...";
+  return text + "\"";
+}
+
+}  // namespace
+
+ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
+  ResponseFileResult result;
+  const auto records = fileRecords(contents);
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const auto fields = recordFields(records[r]);
+    if (fields.empty()) continue;
+    const std::string where = std::string(name) + ":" + std::to_string(r + 1) + ": ";
+    if (fields.size() != 2) {
+      result.error = where + "a response record holds a frequency and a value, not " + std::to_string(fields.size()) +
+                     " fields";
+      return result;
+    }
+    const auto frequency = readNumber(fields[0]);
+    const auto value = readNumber(fields[1]);
+    if (!frequency || !value) {
+      result.error = where + "text where a number belongs: " + quoted(!frequency ? fields[0] : fields[1]);
+      return result;
+    }
+    result.points.push_back({frequency->value64, value->value64});
+  }
+  if (result.points.empty()) {
+    result.error = std::string(name) + ": no points to draw";
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+bool looksLikeDecibels(const std::vector<ResponsePoint>& points) {
+  bool allZero = true;
+  for (const ResponsePoint& point : points) {
+    if (point.value < 0.0) return true;
+    if (point.value != 0.0) allZero = false;
+  }
+  return allZero;
+}

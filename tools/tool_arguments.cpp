@@ -1,0 +1,49 @@
+#include "tools/tool_arguments.h"
+
+#include <unistd.h>
+
+#include <charconv>
+
+std::string_view ToolArguments::take() {
+  std::string_view argument = argv_[next_++];
+  if (!optionsEnded_ && argument == "--") {
+    optionsEnded_ = true;
+    return done() ? std::string_view() : take();
+  }
+  return argument;
+}
+
+bool ToolArguments::matches(std::string_view argument, std::string_view option, std::string& value, bool& missing) {
+  missing = false;
+  if (optionsEnded_ || argument.substr(0, option.size()) != option) return false;
+  const std::string_view rest = argument.substr(option.size());
+  if (rest.empty()) {
+    if (done()) {
+      missing = true;
+      return true;
+    }
+    value = argv_[next_++];
+    return true;
+  }
+  if (rest[0] != '=') return false;
+  value = rest.substr(1);
+  return true;
+}
+
+bool readWholeNumber(std::string_view text, long low, long high, long& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && !text.empty() && value >= low && value <= high;
+}
+
+std::string_view baseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void complain(std::string_view program, std::string_view text) {
+  std::string line(program);
+  line.append(": ").append(text).append("\n");
+  // One write, so that the line stays whole beside other output.
+  [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
+}
