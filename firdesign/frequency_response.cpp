@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "io/format.h"
-#include "parallel/worker_environment.h"
 #include "io/narrowing.h"
+#include "parallel/worker_environment.h"
 
 namespace {
 

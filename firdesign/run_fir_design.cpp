@@ -10,9 +10,9 @@
 #include "firdesign/response_plot.h"
 #include "firdesign/result_files.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
-#include "io/narrowing.h"
 
 namespace {
 // One design per run; owned here for the whole run and never freed.
