@@ -1,33 +1,40 @@
 #include "firdesign/compute_design.h"
 
-#include "firdesign/design_filter.h"
-#include "firdesign/impulse_response.h"
-#include "io/fault_guard.h"
 #include "io/format.h"
 #include "io/units.h"
 #include "remez/exchange.h"
-#include "remez/problem_setup.h"
 
-EngineOutcome designFilter(FirDesign& design, WorkerPool& pool) {
-  EngineOutcome outcome = EngineOutcome::Completed;
-  // The body keeps no object that needs destroying: a fault leaves it at
-  // once.
-  auto body = [&design, &pool, &outcome]() {
-    outcome = setUpProblem(design.request, design.problem, design.shape, design.hooks);
-    if (outcome != EngineOutcome::Completed) return;
-    writeFormatted(consoleUnitNumber, "(//' STARTING REMEZ ITERATIONS')");
-    outcome = runExchange(design.problem, listingUnit, pool);
-    if (outcome != EngineOutcome::Completed) return;
-    writeFormatted(consoleUnitNumber, "(/A)", {" CALCULATING IMPULSE RESPONSE"});
-    recoverImpulseResponse(design.problem, design.shape, design.H);
-  };
-  if (!runGuarded(body)) return EngineOutcome::BrokeDownInRounding;
-  return outcome;
+void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount) {
+  writeFormatted(noticeUnit,
+                 "(' ************ FAILURE TO CONVERGE **********'/"
+                 "' PROBABLE CAUSE IS MACHINE ROUNDING ERROR'/"
+                 "' NUMBER OF ITERATIONS =',I4/"
+                 "' IF THE NUMBER OF ITERATIONS EXCEEDS 3,'/"
+                 "' THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.')",
+                 {iterationCount});
 }
 
 void computeDesign(FirDesign& design, WorkerPool& pool) {
-  const EngineOutcome outcome = designFilter(design, pool);
-  if (outcome == EngineOutcome::Completed) return;
-  writeListDirected(consoleUnitNumber, {engineOutcomeMessage(outcome)});
+  DesignRun& run = design.run;
+  runDesign(design.request, dialoguePointFunctions(design), iterationLimit, design.problem, design.shape, design.H,
+            run, pool);
+  if (run.outcome == EngineOutcome::GridCapacityExceeded) {
+    writeListDirected(consoleUnitNumber, {" FILTER LENGTH*GRID DENSITY too large."});
+    writeListDirected(consoleUnitNumber, {" Array dimensions exceeded."});
+    stopProgram();
+  }
+  if (run.exchangeStarted) {
+    writeFormatted(consoleUnitNumber, "(//' STARTING REMEZ ITERATIONS')");
+    const ExchangeTrace& trace = run.exchange;
+    for (std::int32_t k = 1; k <= trace.deviationCount; ++k) {
+      writeFormatted(consoleUnitNumber, "(1X,'DEVIATION = ',E20.8)", {trace.deviations[k]});
+    }
+    // The notice stands in the listing also when the design breaks down
+    // after it.
+    if (trace.end == ExchangeEnd::DeviationStalled) reportNonConvergence(listingUnit, trace.deviationCount);
+  }
+  if (run.impulseResponseStarted) writeFormatted(consoleUnitNumber, "(/A)", {" CALCULATING IMPULSE RESPONSE"});
+  if (run.outcome == EngineOutcome::Completed) return;
+  writeListDirected(consoleUnitNumber, {engineOutcomeMessage(run.outcome)});
   stopProgram();
 }

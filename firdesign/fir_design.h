@@ -2,6 +2,8 @@
 // The whole state of one firdesign run, owned by the driver for the run.
 #include <cstdint>
 
+#include "firdesign/user_hooks.h"
+#include "library/design_run.h"
 #include "remez/design_spec.h"
 #include "remez/grid_problem.h"
 
@@ -15,6 +17,7 @@ struct FirDesign {
   GridProblem problem;
   ProblemShape shape;
   HookState hooks;
+  DesignRun run;  // how the engine went, for the console lines written after it
   double pi;  // 4 arctan(1), 64-bit; problem.twoPi = 2 pi
   float H[extremalCapacity + 1];  // H[1..halfCount], the first half of the taps
   float responseStep;

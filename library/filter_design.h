@@ -5,11 +5,26 @@
 //
 // Every call here is a pure function of its request: it owns no global state,
 // installs no signal handler, leaves the caller's floating-point environment
-// (traps, flags, rounding) as it found it, writes nothing to the console and
-// may run on several threads at once. Arithmetic faults and math-function
-// errors inside a design become its BrokeDownInRounding outcome. The results
-// are fixed-capacity records; a call allocates only its own working storage,
-// once, before it computes.
+// (traps, flags, rounding, x87 precision, MXCSR) as it found it, writes
+// nothing to the console and may run on several threads at once. It computes
+// in the default environment (exceptions masked, rounding to nearest, x87
+// extended precision) whatever the caller has set, so the bits do not depend
+// on the caller. Arithmetic faults and math-function errors inside a design
+// become its BrokeDownInRounding outcome; no input makes a call trap, crash
+// or loop. The results are fixed-capacity records, returned by value; a call
+// allocates only its own working storage (about 120 KB for a design), once,
+// before it computes. Link the CMake target filterdesign_library.
+//
+//   filterdesign::DesignRequest request;
+//   request.filterLength = 32;
+//   request.bandCount = 2;
+//   const double edges[] = {0, 1000, 1500, 4000};  // Hz
+//   std::copy(edges, edges + 4, request.edges);
+//   request.desired[0] = 1, request.desired[1] = 0;
+//   request.weights[0] = 1, request.weights[1] = 10;
+//   request.samplingFrequency = 8000;
+//   const filterdesign::DesignResult result = filterdesign::designFilter(request);
+//   if (result.status == filterdesign::DesignStatus::Converged) use(result.taps, result.tapCount);
 #include <cstdint>
 
 namespace filterdesign {
@@ -23,7 +38,12 @@ inline constexpr std::int32_t maxExtremalPoints = maxFilterLength / 2 + 1;
 
 enum class FilterType : std::int32_t { Multiband = 1, Differentiator = 2, Hilbert = 3 };
 
-// The answers of a firdesign dialogue, as a caller would type them.
+// The answers of a firdesign dialogue, as a caller would type them. They are
+// stored as the dialogue stores them: desired values and weights rounded to
+// 32-bit reals (a Hilbert magnitude negated), each edge divided by the
+// sampling frequency into a 64-bit fraction, which must lie in 0 to 0.5. The
+// order of the edges is not checked; the design's outcomes answer for a bad
+// one.
 struct DesignRequest {
   std::int32_t filterLength = 0;       // taps, 3 to 400
   FilterType type = FilterType::Multiband;
@@ -33,11 +53,22 @@ struct DesignRequest {
   double weights[maxBands] = {};       // per band
   std::int32_t gridDensity = defaultGridDensity;  // 0 or less becomes 16
   double samplingFrequency = 1.0;      // Hz
-  std::int32_t iterationLimit = defaultIterationLimit;  // 1 to maxIterationLimit
+  std::int32_t iterationLimit = defaultIterationLimit;  // 1 to maxIterationLimit; the programs' is 25
 };
 
 // How a design call ended. The first three leave a design (taps and all);
 // the others leave none and carry the text the program would show.
+// InvalidRequest carries the dialogue's message for the first answer it
+// refuses, in its order: "FILTER LENGTH MUST BE GREATER THAN 0", "FILTER
+// LENGTH MUST BE AT LEAST 3", "FILTER LENGTH TOO LARGE. MUST BE LESS THAN
+// 400", "NUMBER OF BANDS MUST BE GREATER THAN 0", "NUMBER OF BANDS MUST NOT
+// EXCEED 10", "TYPE MUST BE 1, 2, OR 3", the out-of-bounds record of the
+// first bad edge ("EDGE(   3)=    .62500  OUT OF BOUNDS"; a NaN edge shows
+// asterisks), the program's two capacity lines as one ("FILTER LENGTH*GRID
+// DENSITY too large. Array dimensions exceeded.", for cosineCount x
+// gridDensity above 3300); and for what no typed answer gives: "DESIRED
+// VALUE OF BAND b IS NOT A FINITE 32-BIT REAL", "WEIGHT OF BAND b IS NOT A
+// FINITE 32-BIT REAL", "ITERATION LIMIT MUST BE 1 TO 1000".
 enum class DesignStatus : std::int32_t {
   Converged,          // no extremal point moved
   IterationLimit,     // the limit was reached; the taps are of its last iteration
@@ -49,6 +80,8 @@ enum class DesignStatus : std::int32_t {
   BrokeDownInRounding,
   InvalidRequest,     // refused before any computation, as the dialogue refuses it
 };
+// (Should the working storage not be available, the call ends as
+// BrokeDownInRounding with "NOT ENOUGH MEMORY FOR THE DESIGN".)
 
 struct DesignResult {
   DesignStatus status = DesignStatus::InvalidRequest;
@@ -57,22 +90,35 @@ struct DesignResult {
   // FILTER LENGTH"); an empty string otherwise.
   char message[128] = {};
 
+  // The design; all zero for a status without one.
   std::int32_t tapCount = 0;
   float taps[maxFilterLength] = {};      // all N taps, as the coefficient file holds them
   double deviation = 0.0;                // final deviation, >= 0
   std::int32_t bandCount = 0;
-  float bandDeviation[maxBands] = {};    // as the listing's band table computes them
+  // As the listing's band table computes them: deviation / weight, and for
+  // a multiband filter 20 log10(that + desired value). Where the listing
+  // would meet a math error (a weight of 0 in a band the design never
+  // visited, a sum of 0 or below) the value is the IEEE one (inf, -inf,
+  // NaN) and the design stands.
+  float bandDeviation[maxBands] = {};
   float bandDeviationDb[maxBands] = {};  // multiband filters only; 0 otherwise
-  std::int32_t extremalCount = 0;
-  double extremalFrequencies[maxExtremalPoints] = {};  // Hz
+  std::int32_t extremalCount = 0;        // cosineCount + 1
+  double extremalFrequencies[maxExtremalPoints] = {};  // Hz, ascending within each band
+  // The exchange iterations that formed a deviation, each with the signed
+  // value its console line shows (a Hilbert transformer's have the opposite
+  // sign of its deviation); also kept when the design ends without one,
+  // up to the last line the program would show.
   std::int32_t iterationCount = 0;
-  double iterationDeviations[maxIterationLimit] = {};  // signed, as each console line shows it
+  double iterationDeviations[maxIterationLimit] = {};
 };
 
 // Designs one filter. Never throws, never stops the process.
 DesignResult designFilter(const DesignRequest& request);
 
-// The generators' answers.
+// The generators' answers. FS and ALPHA are rounded to 32-bit reals as the
+// generators' dialogue stores them; refused as the dialogue refuses them:
+// FS not above 0, M not above 0 or above 512, L below 0, ALPHA outside 0 to
+// 1, M * L above 512 (and an FS no 32-bit real holds).
 struct PulseRequest {
   double FS = 0.0;     // symbol rate, Hz, > 0
   std::int32_t M = 0;  // samples per baud, 1 to 512
@@ -84,7 +130,11 @@ inline constexpr std::int32_t maxPulseTaps = 1025;
 
 struct PulseTaps {
   bool ok = false;
-  char message[128] = {};  // the generator's refusal or fault, when !ok
+  // When !ok: the generator's refusal without its leading blank (e.g. "M*L
+  // MUST BE LESS THAN OR EQUAL TO 512."), or a message beginning
+  // "FLOATING-POINT ERROR" where the generator would end with an
+  // arithmetic-fault report; nothing else is set then.
+  char message[128] = {};
   std::int32_t tapCount = 0;            // 2 M L + 1
   double t[maxPulseTaps] = {};          // symbol periods, at the program's width
   double g[maxPulseTaps] = {};          // taps, at the program's width

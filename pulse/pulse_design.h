@@ -33,6 +33,13 @@ struct TapArray {
   double at(std::int32_t i) const { return slots[i + maxHalfSpan]; }
 };
 
+// The generators' objections to their answers, as the console message
+// (leading blank included), or nullptr when the answers are usable: FS must
+// be above 0; M above 0, L not negative, ALPHA within 0 to 1 and M * L at
+// most 512.
+const char* symbolRateObjection(const PulseDesign& design);
+const char* spanObjection(const PulseDesign& design);
+
 // Forms T = 1/FS (and its square root) from an accepted FS > 0.
 void formSymbolPeriod(const PulseProgram& program, PulseDesign& design);
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "io/checked_math.h"
 #include "io/narrowing.h"
+#include "remez/engine_math.h"
 #include "remez/lagrange.h"
 
 namespace {
@@ -31,8 +31,8 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
     float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
     if (!fullRange) {
       x = round32((static_cast<long double>(x) - mapOffset) / mapScale);
-      const long double root = checkedSqrt(1.0L - static_cast<long double>(x) * x);
-      f = round32(checkedAtan2(root, x) / problem.twoPi);
+      const long double root = engineSqrt(1.0L - static_cast<long double>(x) * x);
+      f = round32(engineAtan2(root, x) / problem.twoPi);
     }
     // The abscissae descend and end in the sentinel -2, so the search stops
     // there at the latest.

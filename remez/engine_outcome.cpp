@@ -3,6 +3,7 @@
 const char* engineOutcomeMessage(EngineOutcome outcome) {
   switch (outcome) {
     case EngineOutcome::Completed:
+    case EngineOutcome::GridCapacityExceeded:
       return nullptr;
     case EngineOutcome::TooFewGridPoints:
       return " ERROR -- THE BANDS GIVE TOO FEW GRID POINTS FOR THIS FILTER LENGTH";

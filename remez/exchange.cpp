@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "io/format.h"
 #include "io/narrowing.h"
 #include "parallel/worker_environment.h"
 #include "remez/coefficient_recovery.h"
+#include "remez/fault_flags.h"
 #include "remez/lagrange.h"
 
 namespace {
@@ -156,18 +156,24 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
   return false;
 }
 
+// What became of one iteration's reference: solved, or ended by a zero
+// weight or a fault, before or after its deviation was formed.
+enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDeviation };
+
 // The weights, the reference deviation and the values of the interpolating
 // polynomial at the current extremal set. Sets the deviation sign: -1 when
-// the raw deviation is positive, else +1. False, before the deviation is
-// formed, when an extremal point has weight 0 (the sums would divide by it).
-bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign) {
+// the raw deviation is positive, else +1, and keeps the signed deviation in
+// `signedDeviation`. The flags are tested where a fault has to end the
+// design: before the zero-weight test and before the deviation is shown.
+Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.abscissae[j] = round64(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
-  if (extremalWeightIsZero(p, n)) return false;
+  if (faultRaised()) return Reference::FaultBeforeDeviation;
+  if (extremalWeightIsZero(p, n)) return Reference::ZeroWeight;
 
   double numerator = 0.0;
   double denominator = 0.0;
@@ -179,7 +185,8 @@ bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign)
     s = -s;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
-  writeFormatted(consoleUnitNumber, "(1X,'DEVIATION = ',E20.8)", {p.deviation});
+  if (faultRaised()) return Reference::FaultBeforeDeviation;
+  signedDeviation = p.deviation;
 
   deviationSign = p.deviation > 0.0 ? -1 : 1;
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
@@ -189,7 +196,7 @@ bool solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign)
         round64(p.gridDesired[ext[j]] + static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
     k = -k;
   }
-  return true;
+  return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
 }
 
 enum class Step { NextIteration, Converged };
@@ -258,34 +265,42 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
 
 }  // namespace
 
-void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount) {
-  writeFormatted(noticeUnit,
-                 "(' ************ FAILURE TO CONVERGE **********'/"
-                 "' PROBABLE CAUSE IS MACHINE ROUNDING ERROR'/"
-                 "' NUMBER OF ITERATIONS =',I4/"
-                 "' IF THE NUMBER OF ITERATIONS EXCEEDS 3,'/"
-                 "' THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.')",
-                 {iterationCount});
-}
-
-EngineOutcome runExchange(GridProblem& problem, std::int32_t noticeUnit, WorkerPool& pool) {
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool) {
+  MaskedRegion masked;
   const std::int32_t n = problem.cosineCount + 1;
   ErrorTable table;  // refilled by every iteration that computes ahead
+  trace.end = ExchangeEnd::Interrupted;
+  trace.deviationCount = 0;
   problem.iterationCount = 0;
   float previousDeviation = -1.0f;
   for (;;) {
     problem.extremalIndices[n + 1] = problem.gridCount + 1;  // end marker
     ++problem.iterationCount;
-    if (problem.iterationCount > iterationLimit) break;
+    if (problem.iterationCount > limit) {
+      trace.end = ExchangeEnd::IterationLimit;
+      break;
+    }
     std::int32_t deviationSign = 1;
-    if (!solveReference(problem, n, deviationSign)) return EngineOutcome::ZeroWeight;
+    double signedDeviation = 0.0;
+    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation);
+    if (reference == Reference::ZeroWeight) return EngineOutcome::ZeroWeight;
+    if (reference == Reference::FaultBeforeDeviation) return EngineOutcome::BrokeDownInRounding;
+    trace.deviations[++trace.deviationCount] = signedDeviation;
+    if (reference == Reference::FaultAfterDeviation) return EngineOutcome::BrokeDownInRounding;
     if (problem.deviation <= previousDeviation) {
-      reportNonConvergence(noticeUnit, problem.iterationCount);
+      trace.end = ExchangeEnd::DeviationStalled;
       break;
     }
     previousDeviation = round32(problem.deviation);
-    if (exchangePoints(problem, n, deviationSign, pool, table) == Step::Converged) break;
+    const Step step = exchangePoints(problem, n, deviationSign, pool, table);
+    // The search only compares and moves indices within their bounds; a
+    // fault in it ends the design here, before the next deviation.
+    if (faultRaised()) return EngineOutcome::BrokeDownInRounding;
+    if (step == Step::Converged) {
+      trace.end = ExchangeEnd::Converged;
+      break;
+    }
   }
   recoverCoefficients(problem);
-  return EngineOutcome::Completed;
+  return faultRaised() ? EngineOutcome::BrokeDownInRounding : EngineOutcome::Completed;
 }

@@ -34,10 +34,3 @@ struct ProblemShape {
   std::int32_t oddLength;      // filterLength mod 2
   double gridSpacing;
 };
-
-// Caller state handed to the user-defined hooks; never read by the caller.
-struct HookState {
-  double hookStateA = 0.0;
-  std::int32_t hookStateB = 0;
-  bool hookFirstCall = true;
-};

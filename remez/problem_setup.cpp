@@ -2,59 +2,41 @@
 
 #include <cmath>
 
-#include "io/format.h"
 #include "io/narrowing.h"
-#include "io/units.h"
-#include "remez/response_functions.h"
+#include "remez/fault_flags.h"
 
 namespace {
 
 // The largest cosineCount the extremal arrays hold (a filter of 400 taps).
 constexpr std::int32_t maxCosineCount = extremalCapacity - 2;
 
-
-// The desired value and the weight at one point, from the built-in functions
-// or the hooks the dialogue selected; the desired value is asked for first.
-void evaluatePoint(DesignSpec& request, GridProblem& problem, HookState& hooks, std::int32_t j,
-                   float pointFrequency, std::int32_t band) {
-  float frequency = pointFrequency;
-  std::int32_t bandNumber = band;
-  double samplingFrequency = request.samplingFrequency;
-  float desired;
-  if (isYes(request.userAmplitude)) {
-    desired = userAmplitudeHook(frequency, request.desiredValues, request.WT, bandNumber, samplingFrequency,
-                                hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
-  } else {
-    desired = desiredResponse(frequency, request.desiredValues, request.WT, bandNumber, request.filterType,
-                              samplingFrequency);
-  }
-  float weight;
-  if (isYes(request.userWeighting)) {
-    weight = userWeightHook(frequency, request.desiredValues, request.WT, bandNumber, samplingFrequency,
-                            hooks.hookStateA, hooks.hookStateB, hooks.hookFirstCall);
-  } else {
-    weight = weightFunction(frequency, request.desiredValues, request.WT, bandNumber, request.filterType,
-                            samplingFrequency);
-  }
+// The desired value and the weight at one point, the desired value first.
+// A fault already raised ends the set-up before the next call: a caller's
+// function (a user hook that stops the program, say) never runs after one.
+bool evaluatePoint(const PointFunctions& functions, GridProblem& problem, std::int32_t j, float pointFrequency,
+                   std::int32_t band) {
+  if (faultRaised()) return false;
+  const float desired = functions.desired(functions.context, pointFrequency, band);
+  if (faultRaised()) return false;
+  const float weight = functions.weight(functions.context, pointFrequency, band);
   problem.gridDesired[j] = desired;
   problem.gridWeight[j] = weight;
+  return true;
 }
 
 }  // namespace
 
-double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
+double gridProduct(std::int32_t gridDensity, std::int32_t cosineCount) {
   // Formed in 64 bits: a typed density can be any 32-bit integer.
-  const std::int64_t product = static_cast<std::int64_t>(gridDensity) * cosineCount;
-  if (product > maxGridProduct) {
-    writeListDirected(consoleUnitNumber, {" FILTER LENGTH*GRID DENSITY too large."});
-    writeListDirected(consoleUnitNumber, {" Array dimensions exceeded."});
-    stopProgram();
-  }
-  return round64(product);
+  return round64(static_cast<std::int64_t>(gridDensity) * cosineCount);
 }
 
-EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const ProblemShape& shape,
-                            HookState& hooks) {
+bool checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
+  return static_cast<std::int64_t>(gridDensity) * cosineCount <= maxGridProduct;
+}
+
+EngineOutcome buildBandGrid(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
+                            const ProblemShape& shape) {
   std::int32_t j = 1;
   std::int32_t e = 1;
   std::int32_t band = 1;
@@ -65,7 +47,7 @@ EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const Pro
     // into the capacity.
     for (;;) {
       const float pointFrequency = round32(problem.grid[j]);
-      evaluatePoint(request, problem, hooks, j, pointFrequency, band);
+      if (!evaluatePoint(functions, problem, j, pointFrequency, band)) return EngineOutcome::BrokeDownInRounding;
       ++j;
       if (j > gridCapacity) return EngineOutcome::GridSpacingBelowPrecision;
       problem.grid[j] = round64(static_cast<long double>(pointFrequency) + shape.gridSpacing);
@@ -73,7 +55,7 @@ EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const Pro
     }
     // The band's last point moves onto its upper edge.
     problem.grid[j - 1] = upperEdge;
-    evaluatePoint(request, problem, hooks, j - 1, upperEdge, band);
+    if (!evaluatePoint(functions, problem, j - 1, upperEdge, band)) return EngineOutcome::BrokeDownInRounding;
     ++band;
     e += 2;
     if (band > request.bandCount) {
@@ -117,14 +99,18 @@ void makeInitialGuess(GridProblem& problem) {
   problem.extremalIndices[count + 1] = problem.gridCount;
 }
 
-EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemShape& shape, HookState& hooks) {
+namespace {
+
+EngineOutcome buildProblem(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
+                           ProblemShape& shape) {
   shape.antisymmetric = request.filterType == 1 ? 0 : 1;
   shape.oddLength = request.filterLength % 2;
   problem.cosineCount = request.filterLength / 2;
   if (shape.oddLength == 1 && shape.antisymmetric == 0) ++problem.cosineCount;
   problem.grid[1] = request.EDGE[1];
 
-  const double divisor = checkGridCapacity(request.gridDensity, problem.cosineCount);
+  if (!checkGridCapacity(request.gridDensity, problem.cosineCount)) return EngineOutcome::GridCapacityExceeded;
+  const double divisor = gridProduct(request.gridDensity, problem.cosineCount);
   // Without band width the construction would never reach an upper edge.
   if (request.totalBandWidth <= 0.0 || request.bandCount < 1) return EngineOutcome::TooFewGridPoints;
   // No cosine function (one tap of an antisymmetric filter) leaves nothing
@@ -136,7 +122,7 @@ EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemSha
   shape.gridSpacing = round64(static_cast<long double>(request.totalBandWidth) / divisor);
   if (shape.antisymmetric == 1 && request.EDGE[1] < shape.gridSpacing) problem.grid[1] = shape.gridSpacing;
 
-  EngineOutcome outcome = buildBandGrid(request, problem, shape, hooks);
+  EngineOutcome outcome = buildBandGrid(request, functions, problem, shape);
   if (outcome != EngineOutcome::Completed) return outcome;
 
   // Even-length symmetric and odd-length antisymmetric filters are zero at
@@ -152,4 +138,15 @@ EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemSha
   if (outcome != EngineOutcome::Completed) return outcome;
   makeInitialGuess(problem);
   return EngineOutcome::Completed;
+}
+
+}  // namespace
+
+EngineOutcome setUpProblem(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
+                           ProblemShape& shape) {
+  MaskedRegion masked;
+  const EngineOutcome outcome = buildProblem(request, functions, problem, shape);
+  // A fault comes before any outcome decided after it.
+  if (faultRaised()) return EngineOutcome::BrokeDownInRounding;
+  return outcome;
 }

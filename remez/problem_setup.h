@@ -9,21 +9,30 @@
 #include "remez/design_spec.h"
 #include "remez/engine_outcome.h"
 #include "remez/grid_problem.h"
+#include "remez/response_functions.h"
 
-// Runs every step below in order. The capacity check and a selected user hook
-// stop the program; a request the grid cannot represent returns its outcome.
-// problem.twoPi must be set.
-EngineOutcome setUpProblem(DesignSpec& request, GridProblem& problem, ProblemShape& shape, HookState& hooks);
+// Runs every step below in order in a masked region (remez/fault_flags.h;
+// the caller's environment is restored on return). A product above the
+// capacity gives GridCapacityExceeded before anything else is computed; a
+// request the grid cannot represent returns its outcome; a fault anywhere,
+// or one raised before a point function is called, gives
+// BrokeDownInRounding. problem.twoPi must be set.
+EngineOutcome setUpProblem(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
+                           ProblemShape& shape);
 
-// gridDensity x cosineCount as a real, the divisor of the grid spacing. Above
-// maxGridProduct: the two console lines and the plain stop.
-double checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount);
+// gridDensity x cosineCount as a real: the divisor of the grid spacing.
+double gridProduct(std::int32_t gridDensity, std::int32_t cosineCount);
+
+// Whether the grid arrays take gridDensity x cosineCount: at most
+// maxGridProduct.
+bool checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount);
 
 // The points of every band from problem.grid(1) on, with the desired value
 // and weight at each; sets gridCount. Fails when the construction passes the
-// arrays' capacity (a spacing below the 32-bit precision of the band).
-EngineOutcome buildBandGrid(DesignSpec& request, GridProblem& problem, const ProblemShape& shape,
-                            HookState& hooks);
+// arrays' capacity (a spacing below the 32-bit precision of the band), and
+// before calling a point function once a fault has been raised.
+EngineOutcome buildBandGrid(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
+                            const ProblemShape& shape);
 
 // Divides the desired values by the symmetry factor and multiplies the
 // weights by it. Fails at the first point whose 32-bit factor is zero.

@@ -1,8 +1,6 @@
 #include "remez/response_functions.h"
 
-#include "io/format.h"
 #include "io/narrowing.h"
-#include "io/units.h"
 
 // Products and quotients are formed in extended precision and rounded once,
 // to 32 bits, on return.
@@ -28,12 +26,23 @@ float weightFunction(const float& frequency, const float*, const float* WT, cons
   return -WT[band];
 }
 
-float userAmplitudeHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
-  writeListDirected(consoleUnitNumber, {"NO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"});
-  stopProgram();
+namespace {
+
+float builtInDesired(void* context, float frequency, std::int32_t band) {
+  const DesignSpec& request = *static_cast<const DesignSpec*>(context);
+  return desiredResponse(frequency, request.desiredValues, request.WT, band, request.filterType,
+                         request.samplingFrequency);
 }
 
-float userWeightHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
-  writeListDirected(consoleUnitNumber, {"NO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"});
-  stopProgram();
+float builtInWeight(void* context, float frequency, std::int32_t band) {
+  const DesignSpec& request = *static_cast<const DesignSpec*>(context);
+  return weightFunction(frequency, request.desiredValues, request.WT, band, request.filterType,
+                        request.samplingFrequency);
+}
+
+}  // namespace
+
+PointFunctions builtInPointFunctions(const DesignSpec& request) {
+  // The context is only read.
+  return {builtInDesired, builtInWeight, const_cast<DesignSpec*>(&request)};
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The desired value and the weight at one grid point, built in from the
-// per-band values of the dialogue, and the two hooks that stand in for a
-// user-defined amplitude response and weighting function. Arrays are indexed
-// by band from 1. Every result is a 32-bit real.
+// per-band values of the dialogue, and the interface through which a caller
+// supplies its own instead. Arrays are indexed by band from 1. Every result
+// is a 32-bit real.
 #include <cstdint>
 
 #include "io/precision.h"
+#include "remez/design_spec.h"
 
 // Below this normalized frequency the differentiator weight is held at its
 // value for slopeFloor x samplingFrequency (a 32-bit constant).
@@ -21,11 +22,17 @@ float weightFunction(const float& frequency, const float* desiredValues, const f
                      const std::int32_t& band, const std::int32_t& filterType,
                      const double& samplingFrequency);
 
-// No user-defined functions exist in this system: each hook writes its notice
-// to the console and makes the plain stop.
-[[noreturn]] float userAmplitudeHook(float& frequency, float* desiredValues, float* WT, std::int32_t& band,
-                                     double& samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
-                                     bool& hookFirstCall);
-[[noreturn]] float userWeightHook(float& frequency, float* desiredValues, float* WT, std::int32_t& band,
-                                  double& samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
-                                  bool& hookFirstCall);
+// Where the set-up takes the desired value and the weight of each grid
+// point from: the built-in functions above over the request's per-band
+// values, or a caller's own (the program's user-defined hooks). Each gets
+// the point's 32-bit normalized frequency and its band number (from 1) and
+// returns a 32-bit real; the desired value is asked for first.
+struct PointFunctions {
+  float (*desired)(void* context, float frequency, std::int32_t band);
+  float (*weight)(void* context, float frequency, std::int32_t band);
+  void* context;
+};
+
+// desiredResponse and weightFunction over `request`, which must outlive the
+// result.
+PointFunctions builtInPointFunctions(const DesignSpec& request);

@@ -2,23 +2,22 @@
 // thread the process may use (FIRDESIGN_THREADS, when set, caps "every"):
 // - one design at the largest length, 400 taps at grid density 8, the engine
 //   alone (set-up, every exchange iteration, the coefficient recovery and
-//   the impulse response, its console records sent to /dev/null);
+//   the impulse response);
 // - the whole firdesign run of that design with a response table from 0 to
 //   half the sampling frequency (4001 points) and all its outputs;
 // - srrcpulse and rcpulse at M x L = 512, whole runs;
 // and, for comparison, the single-thread trig work of that response table
 // alone: the sines and cosines of its 4001 points, nothing else.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "firdesign/design_filter.h"
+#include "firdesign/fir_design.h"
+#include "library/design_run.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "tests/test_support.h"
@@ -49,17 +48,10 @@ void prepare(FirDesign& design) {
   request.WT[2] = 10.0f;
 }
 
-// The design with its console records sent to /dev/null.
-EngineOutcome designQuietly(FirDesign& design, WorkerPool& pool) {
-  std::fflush(stdout);
-  const int saved = dup(1);
-  const int quiet = open("/dev/null", O_WRONLY);
-  dup2(quiet, 1);
-  const EngineOutcome outcome = designFilter(design, pool);
-  dup2(saved, 1);
-  close(quiet);
-  close(saved);
-  return outcome;
+EngineOutcome design400(FirDesign& design, WorkerPool& pool) {
+  runDesign(design.request, builtInPointFunctions(design.request), iterationLimit, design.problem, design.shape,
+            design.H, design.run, pool);
+  return design.run.outcome;
 }
 
 void BM_Length400Density8(benchmark::State& state) {
@@ -72,7 +64,7 @@ void BM_Length400Density8(benchmark::State& state) {
     state.PauseTiming();
     prepare(*design);
     state.ResumeTiming();
-    if (designQuietly(*design, pool) != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
+    if (design400(*design, pool) != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
     iterations = design->problem.iterationCount;
   }
   state.counters["exchange_iterations"] = iterations;
@@ -87,7 +79,7 @@ void BM_ResponseTableTrigWork(benchmark::State& state) {
   auto design = std::make_unique<FirDesign>();
   prepare(*design);
   WorkerPool pool(1);
-  if (designQuietly(*design, pool) != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
+  if (design400(*design, pool) != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
   const int N = design->request.filterLength;
   const int n = design->problem.cosineCount;
   const float w = static_cast<float>(design->problem.twoPi);

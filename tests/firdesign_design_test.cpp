@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "firdesign/design_filter.h"
+#include "firdesign/fir_design.h"
 #include "firdesign/impulse_response.h"
+#include "library/design_run.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/exchange.h"
@@ -23,14 +24,15 @@ struct Design {
   DesignSpec request;
   std::unique_ptr<FirDesign> design = std::make_unique<FirDesign>();
   EngineOutcome outcome = EngineOutcome::Completed;
-  std::string console;
 
   Design(int length, int type, int density, std::initializer_list<Band> b) : bands(b) {
     request = makeSpec(length, type, density, b);
     design->request = request;
     setPi(design->problem, design->pi);
     WorkerPool pool(availableThreadCount());
-    runQuietly([&] { outcome = designFilter(*design, pool); }, &console);
+    runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
+              design->shape, design->H, design->run, pool);
+    outcome = design->run.outcome;
   }
 
   const GridProblem& problem() const { return design->problem; }
@@ -77,13 +79,7 @@ struct Design {
     return weight * (amplitude(f) - desired);
   }
 
-  int deviationLines() const {
-    int count = 0;
-    for (size_t at = console.find("DEVIATION ="); at != std::string::npos; at = console.find("DEVIATION =", at + 1)) {
-      ++count;
-    }
-    return count;
-  }
+  int deviationLines() const { return design->run.exchange.deviationCount; }
 };
 
 void expectEquiripple(const Design& d, double tolerance) {

@@ -152,6 +152,23 @@ TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
   }
 }
 
+TEST(EngineInProgram, AFaultBeforeAUserHookIsTheBreakdownNotTheHooksNotice) {
+  // The differentiator's desired value at the first point, 1E30 x 1E29 Hz,
+  // overflows 32 bits; the weighting hook, asked for next, is never called.
+  ScratchDir dir;
+  ProgramRun run = runProgram("firdesign", dir.path(),
+                              lines({"h.lst", "h.cof", "L", "1E30", "0,1E29", "11,2,1,16", "1E29,2E29", "N", "Y",
+                                     "1E30"}));
+  const std::string expected =
+      "  3. MAGNITUDE OF DESIRED VALUE FOR HILBERT TRANSFORM\r\n"
+      " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH" +
+      kStop;
+  ASSERT_GE(run.out.size(), expected.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - expected.size()), expected);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("h.lst")), "");
+}
+
 TEST(EngineInProgram, FailureToConvergeIsNotedInTheListingAndTheDesignGoesOn) {
   // A constant over one band: the deviation stops growing at iteration 2.
   ScratchDir dir;

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "io/fault_guard.h"
 #include "parallel/worker_pool.h"
 #include "remez/exchange.h"
 #include "remez/problem_setup.h"
@@ -16,9 +15,8 @@
 namespace {
 
 struct ExchangeRun {
-  bool faulted = false;
   EngineOutcome outcome = EngineOutcome::Completed;
-  std::string console;
+  std::unique_ptr<ExchangeTrace> trace = std::make_unique<ExchangeTrace>();
   std::unique_ptr<GridProblem> problem;
 };
 
@@ -28,24 +26,19 @@ ExchangeRun exchange(const GridProblem& start, std::int32_t threads) {
   ExchangeRun run;
   run.problem = std::make_unique<GridProblem>(start);
   WorkerPool pool(threads, 1);
-  auto body = [&] { run.outcome = runExchange(*run.problem, 6, pool); };
-  runQuietly([&] { run.faulted = !runGuarded(body); }, &run.console);
-  // The end of the line an earlier run left open is not this run's.
-  if (run.console.rfind("\r\n", 0) == 0) run.console.erase(0, 2);
+  run.outcome = runExchange(*run.problem, iterationLimit, *run.trace, pool);
   return run;
-}
-
-int deviationLines(const std::string& console) {
-  int lines = 0;
-  for (size_t at = console.find("DEVIATION"); at != std::string::npos; at = console.find("DEVIATION", at + 1)) ++lines;
-  return lines;
 }
 
 bool sameDesign(const ExchangeRun& a, const ExchangeRun& b) {
   const GridProblem& p = *a.problem;
   const GridProblem& q = *b.problem;
-  if (a.faulted != b.faulted || a.outcome != b.outcome || a.console != b.console) return false;
-  if (a.faulted) return true;
+  if (a.outcome != b.outcome || a.trace->end != b.trace->end) return false;
+  if (a.trace->deviationCount != b.trace->deviationCount) return false;
+  for (int k = 1; k <= a.trace->deviationCount; ++k) {
+    if (a.trace->deviations[k] != b.trace->deviations[k]) return false;
+  }
+  if (a.outcome != EngineOutcome::Completed) return true;
   if (p.deviation != q.deviation || p.iterationCount != q.iterationCount) return false;
   for (int j = 1; j <= p.cosineCount + 1; ++j) {
     if (p.extremalIndices[j] != q.extremalIndices[j]) return false;
@@ -61,11 +54,10 @@ TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
   double pi = 0.0;
   setPi(*start, pi);
   ProblemShape shape{};
-  HookState hooks{};
-  DesignSpec request = makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}});
-  ASSERT_EQ(setUpProblem(request, *start, shape, hooks), EngineOutcome::Completed);
+  const DesignSpec request = makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}});
+  ASSERT_EQ(setUpProblem(request, builtInPointFunctions(request), *start, shape), EngineOutcome::Completed);
   const ExchangeRun clean = exchange(*start, 1);
-  ASSERT_FALSE(clean.faulted);
+  ASSERT_EQ(clean.outcome, EngineOutcome::Completed);
   ASSERT_TRUE(sameDesign(exchange(*start, 4), clean));
 
   // A converged design's last search reads every grid point, so each
@@ -80,8 +72,8 @@ TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
     const ExchangeRun walk = exchange(*poisoned, 1);
     const ExchangeRun ahead = exchange(*poisoned, 4);
     EXPECT_TRUE(sameDesign(ahead, walk)) << "grid point " << l;
-    if (!walk.faulted) continue;
-    ++(deviationLines(walk.console) == 1 ? endedInTheFirstIteration : endedLater);
+    if (walk.outcome != EngineOutcome::BrokeDownInRounding) continue;
+    ++(walk.trace->deviationCount == 1 ? endedInTheFirstIteration : endedLater);
   }
   EXPECT_GT(endedInTheFirstIteration, 0);
   EXPECT_GT(endedLater, 0);

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "io/units.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/coefficient_recovery.h"
@@ -19,9 +18,9 @@ namespace {
 
 // The exchange on as many threads as FIRDESIGN_THREADS asks for, as in a
 // program run.
-EngineOutcome exchange(GridProblem& p) {
+EngineOutcome exchange(GridProblem& problem, ExchangeTrace& trace) {
   WorkerPool pool(availableThreadCount());
-  return runExchange(p, 6, pool);
+  return runExchange(problem, iterationLimit, trace, pool);
 }
 
 std::unique_ptr<GridProblem> prepared(DesignSpec request) {
@@ -29,17 +28,8 @@ std::unique_ptr<GridProblem> prepared(DesignSpec request) {
   double pi = 0.0;
   setPi(*p, pi);
   ProblemShape shape{};
-  HookState hooks{};
-  EXPECT_EQ(setUpProblem(request, *p, shape, hooks), EngineOutcome::Completed);
+  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *p, shape), EngineOutcome::Completed);
   return p;
-}
-
-std::vector<double> deviationLines(const std::string& console) {
-  std::vector<double> values;
-  for (size_t at = console.find("DEVIATION ="); at != std::string::npos; at = console.find("DEVIATION =", at + 1)) {
-    values.push_back(std::stod(console.substr(at + 11, 21)));
-  }
-  return values;
 }
 
 TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped) {
@@ -48,12 +38,9 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
     auto hilbert = prepared(makeSpec(length, 3, 16, {{0.05, length % 2 ? 0.45 : 0.5, 1, 1}}));
     auto positive = std::make_unique<GridProblem>(*hilbert);
     for (int j = 1; j <= positive->gridCount; ++j) positive->gridWeight[j] = -positive->gridWeight[j];
-    std::string hilbertConsole, positiveConsole;
-    EngineOutcome a = EngineOutcome::Completed, b = EngineOutcome::Completed;
-    runQuietly([&] { a = exchange(*hilbert); }, &hilbertConsole);
-    runQuietly([&] { b = exchange(*positive); }, &positiveConsole);
-    ASSERT_EQ(a, EngineOutcome::Completed);
-    ASSERT_EQ(b, EngineOutcome::Completed);
+    auto h = std::make_unique<ExchangeTrace>(), q = std::make_unique<ExchangeTrace>();
+    ASSERT_EQ(exchange(*hilbert, *h), EngineOutcome::Completed);
+    ASSERT_EQ(exchange(*positive, *q), EngineOutcome::Completed);
     EXPECT_EQ(hilbert->deviation, positive->deviation);
     EXPECT_EQ(hilbert->iterationCount, positive->iterationCount);
     for (int j = 1; j <= hilbert->cosineCount; ++j) {
@@ -62,20 +49,19 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
     for (int j = 1; j <= hilbert->cosineCount + 1; ++j) {
       EXPECT_EQ(hilbert->extremalIndices[j], positive->extremalIndices[j]) << j;
     }
-    const std::vector<double> h = deviationLines(hilbertConsole), q = deviationLines(positiveConsole);
-    ASSERT_EQ(h.size(), static_cast<size_t>(hilbert->iterationCount));
-    ASSERT_EQ(q.size(), h.size());
-    for (size_t i = 0; i < h.size(); ++i) EXPECT_EQ(h[i], -q[i]) << i;
+    EXPECT_EQ(h->end, ExchangeEnd::Converged);
+    ASSERT_EQ(h->deviationCount, hilbert->iterationCount);
+    ASSERT_EQ(q->deviationCount, h->deviationCount);
+    for (int i = 1; i <= h->deviationCount; ++i) EXPECT_EQ(h->deviations[i], -q->deviations[i]) << i;
   }
 }
 
 TEST(Exchange, AnExtremalPointOfWeightZeroEndsTheDesignBeforeItsDeviationLine) {
   auto p = prepared(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 0}}));
-  std::string console;
-  EngineOutcome outcome = EngineOutcome::Completed;
-  runQuietly([&] { outcome = exchange(*p); }, &console);
-  EXPECT_EQ(outcome, EngineOutcome::ZeroWeight);
-  EXPECT_EQ(console.find("DEVIATION"), std::string::npos);
+  auto trace = std::make_unique<ExchangeTrace>();
+  EXPECT_EQ(exchange(*p, *trace), EngineOutcome::ZeroWeight);
+  EXPECT_EQ(trace->deviationCount, 0);
+  EXPECT_EQ(trace->end, ExchangeEnd::Interrupted);
 }
 
 TEST(Exchange, ABandOfWeightZeroThatTheSetNeverVisitsDesignsNormally) {
@@ -86,27 +72,10 @@ TEST(Exchange, ABandOfWeightZeroThatTheSetNeverVisitsDesignsNormally) {
     if (p->gridWeight[j] == 0.0f) zeroWeightPoint = j;
   }
   for (int j = 1; j <= p->cosineCount + 1; ++j) ASSERT_NE(p->extremalIndices[j], zeroWeightPoint);
-  EngineOutcome outcome = EngineOutcome::ZeroWeight;
-  runQuietly([&] { outcome = exchange(*p); });
-  EXPECT_EQ(outcome, EngineOutcome::Completed);
+  auto trace = std::make_unique<ExchangeTrace>();
+  EXPECT_EQ(exchange(*p, *trace), EngineOutcome::Completed);
   EXPECT_GT(p->deviation, 0.0);
   EXPECT_LE(p->iterationCount, iterationLimit);
-}
-
-TEST(Exchange, NonConvergenceNoticeGoesToTheListingUnit) {
-  ScratchDir dir;
-  const std::string listing = dir.file("notice.lst");
-  ChildRun run = runInChild([&] {
-    openUnit(6, listing, OpenStatus::New);
-    reportNonConvergence(6, 7);
-    closeAllUnits();
-  });
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(readFile(listing), crlf(" ************ FAILURE TO CONVERGE **********\n"
-                                    " PROBABLE CAUSE IS MACHINE ROUNDING ERROR\n"
-                                    " NUMBER OF ITERATIONS =   7\n"
-                                    " IF THE NUMBER OF ITERATIONS EXCEEDS 3,\n"
-                                    " THE DESIGN MAY BE CORRECT. CHECK FREQUENCY RESPONSE.\n"));
 }
 
 // Extremal points at the given frequencies carrying the values of a known

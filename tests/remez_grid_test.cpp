@@ -14,13 +14,12 @@ struct PreparedGrid {
   DesignSpec request;
   std::unique_ptr<GridProblem> problem = std::make_unique<GridProblem>();
   ProblemShape shape{};
-  HookState hooks{};
   EngineOutcome outcome = EngineOutcome::Completed;
 
   explicit PreparedGrid(const DesignSpec& s) : request(s) {
     double pi = 0.0;
     setPi(*problem, pi);
-    outcome = setUpProblem(request, *problem, shape, hooks);
+    outcome = setUpProblem(request, builtInPointFunctions(request), *problem, shape);
   }
   const double* grid() const { return problem->grid; }
   int gridCount() const { return problem->gridCount; }
@@ -153,21 +152,18 @@ TEST(InitialGuess, WorkedExample) {
 }
 
 TEST(GridCapacity, ProductUpTo3300IsAccepted) {
-  EXPECT_EQ(checkGridCapacity(33, 100), 3300.0);
-  EXPECT_EQ(checkGridCapacity(16, 200), 3200.0);
+  EXPECT_TRUE(checkGridCapacity(33, 100));
+  EXPECT_EQ(gridProduct(33, 100), 3300.0);
+  EXPECT_TRUE(checkGridCapacity(16, 200));
+  EXPECT_EQ(gridProduct(16, 200), 3200.0);
 }
 
-TEST(GridCapacity, ProductAbove3300WritesTwoLinesAndStops) {
-  const char* expected =
-      " FILTER LENGTH*GRID DENSITY too large.\r\n Array dimensions exceeded.\r\n"
-      "Stop - Program terminated.\r\n\r\n";
+TEST(GridCapacity, ProductAbove3300IsRefusedBeforeAnyGridPoint) {
   // 3301, 3400, and a product past the 32-bit range.
   const int cases[][2] = {{3301, 1}, {17, 200}, {2000000000, 200}};
-  for (const auto& c : cases) {
-    ChildRun run = runInChild([&] { checkGridCapacity(c[0], c[1]); });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, expected);
-  }
+  for (const auto& c : cases) EXPECT_FALSE(checkGridCapacity(c[0], c[1])) << c[0];
+  PreparedGrid s(makeSpec(400, 1, 17, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 1}}));
+  EXPECT_EQ(s.outcome, EngineOutcome::GridCapacityExceeded);
 }
 
 TEST(GridSetUp, RefusedSetUpsNameTheirOutcome) {

@@ -1,5 +1,4 @@
-// The desired value and weight at a grid point for each filter type, and the
-// two user-defined hooks that end the run.
+// The desired value and weight at a grid point for each filter type.
 #include <gtest/gtest.h>
 
 #include "remez/response_functions.h"
@@ -46,29 +45,6 @@ TEST(ResponseFunctions, HilbertWithUnitMagnitudeGivesMinusOneEverywhere) {
   for (float f : {0.05f, 0.25f, 0.45f}) {
     EXPECT_EQ(desiredResponse(f, request.desiredValues, request.WT, 1, 3, 1.0), -1.0f);
     EXPECT_EQ(weightFunction(f, request.desiredValues, request.WT, 1, 3, 1.0), -1.0f);
-  }
-}
-
-TEST(UserHooks, EachWritesItsNoticeAndStops) {
-  struct Case {
-    bool amplitude;
-    const char* notice;
-  } cases[] = {{true, "NO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"},
-               {false, "NO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"}};
-  for (const Case& c : cases) {
-    ChildRun run = runInChild([&] {
-      float f = 0.1f, dv[11] = {}, wt[11] = {};
-      std::int32_t band = 1, stateB = 0;
-      double fs = 1.0, stateA = 0.0;
-      bool first = true;
-      if (c.amplitude) {
-        userAmplitudeHook(f, dv, wt, band, fs, stateA, stateB, first);
-      } else {
-        userWeightHook(f, dv, wt, band, fs, stateA, stateB, first);
-      }
-    });
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::string(c.notice) + "\r\nStop - Program terminated.\r\n\r\n");
   }
 }
 

@@ -1,0 +1,105 @@
+#include "library/design_request.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "io/narrowing.h"
+#include "io/render.h"
+#include "remez/problem_setup.h"
+
+namespace {
+
+using Message = char[sizeof(filterdesign::DesignResult::message)];
+
+bool refuse(Message& message, const char* text) {
+  std::snprintf(message, sizeof message, "%s", text);
+  return false;
+}
+
+// The dialogue's checks of length, type and band count, in its order.
+const char* numbersObjection(const filterdesign::DesignRequest& request) {
+  if (request.filterLength == 0) return "FILTER LENGTH MUST BE GREATER THAN 0";
+  if (request.filterLength < 3) return "FILTER LENGTH MUST BE AT LEAST 3";
+  if (request.filterLength > maxFilterLength) return "FILTER LENGTH TOO LARGE. MUST BE LESS THAN 400";
+  if (request.bandCount <= 0) return "NUMBER OF BANDS MUST BE GREATER THAN 0";
+  if (request.bandCount > maxBands) return "NUMBER OF BANDS MUST NOT EXCEED 10";
+  const std::int32_t type = static_cast<std::int32_t>(request.type);
+  if (type < 1 || type > 3) return "TYPE MUST BE 1, 2, OR 3";
+  return nullptr;
+}
+
+// The dialogue's out-of-bounds record without its carriage control, e.g.
+// "EDGE(   3)=    .62500  OUT OF BOUNDS".
+bool refuseEdge(Message& message, std::int32_t index, double normalized) {
+  std::string text = "EDGE(";
+  appendInteger(text, index, 4);
+  text += ")=";
+  appendFixed(text, normalized, 10, 5);
+  text += "  OUT OF BOUNDS";
+  return refuse(message, text.c_str());
+}
+
+// A 32-bit value the dialogue's reader could have stored.
+bool finite32(double value, float& stored) {
+  if (!std::isfinite(value)) return false;
+  stored = round32(value);
+  return std::isfinite(stored);
+}
+
+bool refuseBandValue(Message& message, const char* what, std::int32_t band) {
+  char text[sizeof message];
+  std::snprintf(text, sizeof text, "%s OF BAND %d IS NOT A FINITE 32-BIT REAL", what, band);
+  return refuse(message, text);
+}
+
+}  // namespace
+
+bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec& answers, Message& message) {
+  message[0] = '\0';
+  answers = DesignSpec{};
+  if (const char* objection = numbersObjection(request)) return refuse(message, objection);
+  if (request.iterationLimit < 1 || request.iterationLimit > filterdesign::maxIterationLimit) {
+    return refuse(message, "ITERATION LIMIT MUST BE 1 TO 1000");
+  }
+  answers.plotScale = 'L';
+  answers.samplingFrequency = request.samplingFrequency;
+  answers.filterLength = request.filterLength;
+  answers.filterType = static_cast<std::int32_t>(request.type);
+  answers.bandCount = request.bandCount;
+  answers.gridDensity = request.gridDensity <= 0 ? defaultGridDensity : request.gridDensity;
+  answers.userAmplitude = 'N';
+  answers.userWeighting = 'N';
+
+  // Each edge is divided in extended precision and stored in 64 bits; the
+  // first one outside 0 to 0.5 is refused (a NaN as well, which no typed
+  // answer gives).
+  const std::int32_t edgeCount = 2 * request.bandCount;
+  for (std::int32_t j = 1; j <= edgeCount; ++j) {
+    answers.EDGE[j] = round64(static_cast<long double>(request.edges[j - 1]) /
+                           static_cast<long double>(request.samplingFrequency));
+    if (!(answers.EDGE[j] >= 0.0 && answers.EDGE[j] <= 0.5)) return refuseEdge(message, j, answers.EDGE[j]);
+  }
+  answers.totalBandWidth = 0.0;
+  for (std::int32_t j = 1; j <= edgeCount - 1; j += 2) {
+    answers.totalBandWidth =
+        round64((static_cast<long double>(answers.EDGE[j + 1]) - answers.EDGE[j]) + answers.totalBandWidth);
+  }
+
+  for (std::int32_t b = 1; b <= request.bandCount; ++b) {
+    if (!finite32(request.desired[b - 1], answers.desiredValues[b])) {
+      return refuseBandValue(message, "DESIRED VALUE", b);
+    }
+    // A Hilbert transformer holds its entered magnitudes negated.
+    if (answers.filterType == 3) answers.desiredValues[b] = -answers.desiredValues[b];
+    if (!finite32(request.weights[b - 1], answers.WT[b])) return refuseBandValue(message, "WEIGHT", b);
+  }
+
+  // The program makes this check in its set-up, after the dialogue.
+  std::int32_t cosineCount = answers.filterLength / 2;
+  if (answers.filterLength % 2 == 1 && answers.filterType == 1) ++cosineCount;
+  if (!checkGridCapacity(answers.gridDensity, cosineCount)) {
+    return refuse(message, "FILTER LENGTH*GRID DENSITY too large. Array dimensions exceeded.");
+  }
+  return true;
+}

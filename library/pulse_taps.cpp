@@ -1,0 +1,87 @@
+// The pulse generators' taps for a caller: the dialogue's checks, the tap
+// loop and the subfilter order of the programs, with the exceptions masked.
+#include <cmath>
+#include <cstdio>
+
+#include "io/narrowing.h"
+#include "library/filter_design.h"
+#include "pulse/pulse_design.h"
+#include "pulse/pulse_program.h"
+#include "pulse/pulse_taps.h"
+#include "remez/fault_flags.h"
+
+namespace filterdesign {
+
+static_assert(maxPulseTaps == maxTapCount);
+
+namespace {
+
+void refuse(PulseTaps& taps, const char* text) {
+  // The console message without its carriage control.
+  if (text[0] == ' ') ++text;
+  std::snprintf(taps.message, sizeof taps.message, "%s", text);
+}
+
+// A 32-bit answer as the generators' reader stores it; false for a value no
+// 32-bit real holds.
+bool finite32(double value, float& stored) {
+  if (!std::isfinite(value)) return false;
+  stored = round32(value);
+  return std::isfinite(stored);
+}
+
+PulseTaps pulseTaps(const PulseProgram& program, const PulseRequest& request) {
+  PulseTaps taps;
+  MaskedRegion masked;
+  PulseDesign design;
+  if (!finite32(request.FS, design.FS)) {
+    refuse(taps, "FS IS NOT A FINITE 32-BIT REAL.");
+    return taps;
+  }
+  if (const char* objection = symbolRateObjection(design)) {
+    refuse(taps, objection);
+    return taps;
+  }
+  design.M = request.M;
+  design.L = request.L;
+  // A NaN ALPHA is refused by the range check.
+  design.ALPHA = std::isfinite(request.ALPHA) ? round32(request.ALPHA) : request.ALPHA;
+  if (const char* objection = spanObjection(design)) {
+    refuse(taps, objection);
+    return taps;
+  }
+  formSymbolPeriod(program, design);
+  formSpan(design);
+
+  taps.tapCount = design.tapCount;
+  for (std::int32_t i = -design.halfSpan; i <= design.halfSpan; ++i) {
+    taps.t[i + design.halfSpan] = round64(tapTime(program, design, i));
+    taps.g[i + design.halfSpan] = round64(windowedTap(program, design, i));
+  }
+  // Subfilter i holds the taps i - M*L, i - M*L + M, ... up to M*L - 1.
+  taps.M = design.M;
+  taps.subfilterLength = 2 * design.L;
+  for (std::int32_t i = 0; i < design.M; ++i) {
+    for (std::int32_t tap = i - design.halfSpan; tap <= design.halfSpan - 1; tap += design.M) {
+      const std::int32_t j = (tap + design.halfSpan - i) / design.M;
+      taps.subfilters[i * taps.subfilterLength + j] = taps.g[tap + design.halfSpan];
+    }
+  }
+  if (faultRaised()) {
+    taps = PulseTaps{};
+    refuse(taps, "FLOATING-POINT ERROR IN THE TAPS: AN OVERFLOW, DIVISION BY 0 OR INVALID OPERATION");
+    return taps;
+  }
+  taps.ok = true;
+  return taps;
+}
+
+}  // namespace
+
+PulseTaps squareRootRaisedCosineTaps(const PulseRequest& request) {
+  return pulseTaps(rootRaisedCosineProgram, request);
+}
+
+PulseTaps raisedCosineTaps(const PulseRequest& request) { return pulseTaps(raisedCosineProgram, request); }
+
+}  // namespace filterdesign
