@@ -112,7 +112,10 @@ struct DesignResult {
   double iterationDeviations[maxIterationLimit] = {};
 };
 
-// Designs one filter. Never throws, never stops the process.
+// Designs one filter. Never throws, never stops the process. A large design
+// puts the exchange's error sweeps on threads of its own, as many as the
+// process may run on (or FIRDESIGN_THREADS, 1 for none), which end before
+// it returns; the bits are the same at any number of threads.
 DesignResult designFilter(const DesignRequest& request);
 
 // The generators' answers. FS and ALPHA are rounded to 32-bit reals as the

@@ -1,6 +1,8 @@
 #include "parallel/worker_pool.h"
 
 #include <cfenv>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -38,10 +40,22 @@ std::int32_t WorkerPool::threadsFor(std::int32_t itemCount, std::int64_t itemCos
   return threads < 1 ? 1 : static_cast<std::int32_t>(threads);
 }
 
+// A thread the system refuses leaves the pool smaller; a pool of none runs
+// every sweep on the calling thread. Nothing is thrown.
 void WorkerPool::startThreads() {
-  threads_ = std::make_unique<std::thread[]>(static_cast<std::size_t>(threadCount_ - 1));
-  for (std::int32_t i = 0; i < threadCount_ - 1; ++i) threads_[i] = std::thread(&WorkerPool::workerLoop, this, i + 1);
   started_ = true;
+  threads_.reset(new (std::nothrow) std::thread[static_cast<std::size_t>(threadCount_ - 1)]);
+  std::int32_t running = 0;
+  if (threads_) {
+    for (; running < threadCount_ - 1; ++running) {
+      try {
+        threads_[running] = std::thread(&WorkerPool::workerLoop, this, running + 1);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  threadCount_ = running + 1;
 }
 
 void WorkerPool::runBlocks(const Job& job) {
@@ -83,7 +97,7 @@ void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemC
                        void* context) {
   if (last < first) return;
   const std::int32_t itemCount = last - first + 1;
-  const std::int32_t threads = threadsFor(itemCount, itemCost);
+  std::int32_t threads = threadsFor(itemCount, itemCost);
 
   // A fault still pending from before belongs to the code before the sweep.
   asm volatile("fwait" ::: "memory");
@@ -92,10 +106,13 @@ void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemC
   const WorkerEnvironment environment = maskedEnvironmentOfCaller();
   enterWorkerEnvironment(environment);
 
+  if (threads > 1) {
+    if (!started_) startThreads();
+    if (threadCount_ < threads) threads = threadCount_;
+  }
   if (threads == 1) {
     body(context, first, last);
   } else {
-    if (!started_) startThreads();
     Job job;
     {
       std::lock_guard<std::mutex> lock(mutex_);
