@@ -13,7 +13,8 @@
 // become its BrokeDownInRounding outcome; no input makes a call trap, crash
 // or loop. The results are fixed-capacity records, returned by value; a call
 // allocates only its own working storage (about 120 KB for a design), once,
-// before it computes. Link the CMake target filterdesign_library.
+// before it computes, and the threads of a large design (below). Link the
+// CMake target filterdesign_library.
 //
 //   filterdesign::DesignRequest request;
 //   request.filterLength = 32;
