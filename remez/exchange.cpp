@@ -301,6 +301,6 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       break;
     }
   }
-  recoverCoefficients(problem);
+  recoverCoefficients(problem, pool);
   return faultRaised() ? EngineOutcome::BrokeDownInRounding : EngineOutcome::Completed;
 }

@@ -49,13 +49,17 @@ bool sameDesign(const ExchangeRun& a, const ExchangeRun& b) {
   return true;
 }
 
-TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
-  auto start = std::make_unique<GridProblem>();
+std::unique_ptr<GridProblem> prepared(const DesignSpec& request) {
+  auto problem = std::make_unique<GridProblem>();
   double pi = 0.0;
-  setPi(*start, pi);
+  setPi(*problem, pi);
   ProblemShape shape{};
-  const DesignSpec request = makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}});
-  ASSERT_EQ(setUpProblem(request, builtInPointFunctions(request), *start, shape), EngineOutcome::Completed);
+  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *problem, shape), EngineOutcome::Completed);
+  return problem;
+}
+
+TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
+  const auto start = prepared(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
   const ExchangeRun clean = exchange(*start, 1);
   ASSERT_EQ(clean.outcome, EngineOutcome::Completed);
   ASSERT_TRUE(sameDesign(exchange(*start, 4), clean));
@@ -77,6 +81,29 @@ TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
   }
   EXPECT_GT(endedInTheFirstIteration, 0);
   EXPECT_GT(endedLater, 0);
+}
+
+// A 32-tap highpass with its passband value scaled up until the design breaks
+// down: only in the cosine transform of the coefficient recovery after the
+// last iteration, or in the search of the first; the transform's sums formed
+// on the threads too.
+TEST(ExchangeErrorsAhead, BreakdownsOfScaledDesignsAsInOnePass) {
+  struct Case {
+    float value;
+    EngineOutcome outcome;
+    int deviationLines;
+  };
+  const Case cases[] = {{1.0E36f, EngineOutcome::Completed, 4},
+                        {2.0E37f, EngineOutcome::BrokeDownInRounding, 4},
+                        {3.0E38f, EngineOutcome::BrokeDownInRounding, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto start = prepared(makeSpec(32, 1, 16, {{0.0, 0.125, 0, 1}, {0.1875, 0.5, c.value, 1}}));
+    const ExchangeRun walk = exchange(*start, 1);
+    EXPECT_EQ(walk.outcome, c.outcome);
+    EXPECT_EQ(walk.trace->deviationCount, c.deviationLines);
+    EXPECT_TRUE(sameDesign(exchange(*start, 4), walk));
+  }
 }
 
 }  // namespace
