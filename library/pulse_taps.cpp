@@ -44,8 +44,9 @@ PulseTaps pulseTaps(const PulseProgram& program, const PulseRequest& request) {
   }
   design.M = request.M;
   design.L = request.L;
-  // A NaN ALPHA is refused by the range check.
-  design.ALPHA = std::isfinite(request.ALPHA) ? round32(request.ALPHA) : request.ALPHA;
+  // A NaN ALPHA is refused by the range check; a non-finite value converts
+  // exactly.
+  design.ALPHA = std::isfinite(request.ALPHA) ? round32(request.ALPHA) : static_cast<float>(request.ALPHA);
   if (const char* objection = spanObjection(design)) {
     refuse(taps, objection);
     return taps;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "firdesign/fir_design.h"
+#include "io/narrowing.h"
 #include "library/design_run.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
@@ -82,12 +83,12 @@ void BM_ResponseTableTrigWork(benchmark::State& state) {
   if (design400(*design, pool) != EngineOutcome::Completed) state.SkipWithError("the design did not complete");
   const int N = design->request.filterLength;
   const int n = design->problem.cosineCount;
-  const float w = static_cast<float>(design->problem.twoPi);
-  const float step = static_cast<float>(0.5L / 4000.0L);
+  const float w = round32(design->problem.twoPi);
+  const float step = round32(0.5L / 4000.0L);
   for (auto _ : state) {
     float total = 0.0f;
     for (int K = 1; K <= 4001; ++K) {
-      const float f = static_cast<float>((K - 1) * step);
+      const float f = round32(static_cast<long double>(K - 1) * step);
       long double cosineSum = 0.0L, sineSum = 0.0L;
       for (int J = 1; J <= n; ++J) {
         long double sinA, cosA, sinB, cosB;
@@ -96,7 +97,7 @@ void BM_ResponseTableTrigWork(benchmark::State& state) {
         cosineSum += design->H[J] * (cosA + cosB);
         sineSum += design->H[J] * (sinA + sinB);
       }
-      total = static_cast<float>(total + cosineSum + sineSum);
+      total = round32(total + cosineSum + sineSum);
     }
     benchmark::DoNotOptimize(total);
   }

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "io/narrowing.h"
 #include "remez/design_spec.h"
 #include "remez/grid_problem.h"
 #include "tests/test_support.h"
@@ -39,8 +40,8 @@ inline DesignSpec makeSpec(int length, int type, int density, std::initializer_l
   int b = 0;
   for (const Band& band : bands) {
     ++b;
-    request.EDGE[2 * b - 1] = static_cast<double>(static_cast<long double>(band.lower) / samplingFrequency);
-    request.EDGE[2 * b] = static_cast<double>(static_cast<long double>(band.upper) / samplingFrequency);
+    request.EDGE[2 * b - 1] = round64(static_cast<long double>(band.lower) / samplingFrequency);
+    request.EDGE[2 * b] = round64(static_cast<long double>(band.upper) / samplingFrequency);
     request.desiredValues[b] = type == 3 ? -band.value : band.value;
     request.WT[b] = band.weight;
   }

@@ -16,7 +16,7 @@ std::vector<float> impulseResponse(int length, int antisymmetric) {
   auto p = std::make_unique<GridProblem>();
   ProblemShape shape{antisymmetric, length % 2, 0.0};
   p->cosineCount = length / 2 + (shape.oddLength == 1 && antisymmetric == 0 ? 1 : 0);
-  for (int k = 1; k <= p->cosineCount; ++k) p->cosineCoefficients[k] = k + 0.5f;
+  for (int k = 1; k <= p->cosineCount; ++k) p->cosineCoefficients[k] = static_cast<float>(k) + 0.5f;
   p->cosineCoefficients[p->cosineCount + 1] = 0.0f;
   p->cosineCoefficients[p->cosineCount + 2] = 0.0f;
   float H[extremalCapacity + 1];
@@ -58,7 +58,7 @@ TEST(ImpulseResponse, LongerSeriesUndoTheSymmetryFactor) {
       ProblemShape shape{antisymmetric, length % 2, 0.0};
       const int n = length / 2 + (shape.oddLength == 1 && antisymmetric == 0 ? 1 : 0);
       p->cosineCount = n;
-      for (int k = 1; k <= n; ++k) p->cosineCoefficients[k] = std::sin(1.0f + k) / k;
+      for (int k = 1; k <= n; ++k) p->cosineCoefficients[k] = std::sin(1.0f + static_cast<float>(k)) / static_cast<float>(k);
       float H[extremalCapacity + 1];
       recoverImpulseResponse(*p, shape, H);
       std::vector<double> taps(length + 1);

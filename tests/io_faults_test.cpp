@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // The sanitizer build stops an integer division by zero itself.
                     MathCase{"FaultIntegerDivide", "fault:intzero", "M6103", "floating-point error: divide by 0"},
 #endif
-                    MathCase{"FaultExtendedDivide", "fault:x87zero", "M6103", "floating-point error: divide by 0"}),
+                    MathCase{"FaultExtendedDivide", "fault:x87zero", "M6103", "floating-point error: divide by 0"},
+                    MathCase{"FaultStore32", "fault:store32", "M6104", "floating-point error: overflow"},
+                    MathCase{"FaultStore64", "fault:store64", "M6104", "floating-point error: overflow"},
+                    MathCase{"FaultTruncate32", "fault:truncate32", "M6101", "floating-point error: invalid"}),
     [](const testing::TestParamInfo<MathCase>& p) { return std::string(p.param.name); });
 
 TEST(Math, ValidArgumentsGiveTheirResults) {
@@ -63,11 +66,11 @@ TEST(Guard, FaultsAndMathErrorsInsideMakeItReturnFalse) {
   ScratchDir dir;
   ProgramRun run = runProgram("io_probe", dir.path(), "",
                               {"guard:none", "guard:invalid", "guard:zero", "guard:overflow", "guard:x87zero", "guard:log",
-                               "guard:none"});
+                               "guard:store32", "guard:truncate32", "guard:none"});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, consoleLines({"guard true", "guard false", "guard false", "guard false", "guard false",
-                                   "guard false", "guard true"}));
+                                   "guard false", "guard false", "guard false", "guard true"}));
 }
 
 TEST(Guard, TrapsAreBackAfterTheRegion) {

@@ -9,9 +9,12 @@
 //                      default), written back as [value] unless quiet
 //   open:UNIT:new|old:NAME, exists:NAME
 //   put:UNIT:TEXT, putn:UNIT:TEXT (no advance), putlong:UNIT:CHAR:COUNT
-//   math:FUNCTION:X[:Y], fault:invalid|zero|overflow|intzero, guard:KIND
+//   math:FUNCTION:X[:Y], fault:invalid|zero|overflow|intzero|x87zero|log,
+//   fault:store32|store64|truncate32 (a narrowing store that faults),
+//   guard:KIND
 //   stop, end
 #include <cfenv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "io/checked_math.h"
 #include "io/fault_guard.h"
 #include "io/format.h"
+#include "io/narrowing.h"
 #include "io/read.h"
 #include "io/units.h"
 
@@ -106,15 +110,39 @@ void math(const std::vector<std::string>& p) {
   if (f == "sqrt") r = checkedSqrt(x);
   if (f == "log10") r = checkedLog10(x);
   if (f == "pow") r = checkedPow(x, y);
-  say(show(static_cast<double>(r), 17));
+  say(show(round64(r), 17));
 }
 
 volatile double zero = 0.0;
 volatile double huge = 1e308;
 volatile int integerZero = 0;
 volatile int integerSeven = 7;
+volatile long double beyondFloat = 1e39L;
+volatile long double beyondDouble = 1e309L;
+volatile long double beyondInt32 = 2147483648.0L;
+
+volatile float narrowSink = 0;
+volatile double wideSink = 0;
+volatile std::int32_t countSink = 0;
+
+// A store whose fault must surface at the store itself: no floating-point
+// instruction follows it before the probe writes "no fault". False for the
+// other kinds.
+bool narrowingFault(const std::string& kind) {
+  if (kind == "store32") {
+    narrowSink = round32(beyondFloat);
+  } else if (kind == "store64") {
+    wideSink = round64(beyondDouble);
+  } else if (kind == "truncate32") {
+    countSink = truncate32(beyondInt32);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 void fault(const std::string& kind) {
+  if (narrowingFault(kind)) return;
   volatile double sink = 0;
   volatile long double wide = 0;
   if (kind == "invalid") sink = zero / zero;
@@ -124,7 +152,7 @@ void fault(const std::string& kind) {
   // x87: the fault of an extended-precision operation surfaces at a later
   // floating-point instruction.
   if (kind == "x87zero") wide = 1.0L / static_cast<long double>(zero);
-  if (kind == "log") sink = static_cast<double>(checkedLog10(zero));
+  if (kind == "log") sink = round64(checkedLog10(zero));
   (void)sink;
   (void)wide;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/narrowing.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 #include "pulse/pulse_shapes.h"
@@ -78,14 +79,14 @@ TEST(RootRaisedCosineTaps, GeneralFormNextToTheLimitPoint) {
   ASSERT_LT(std::fabs(x - 1.0L), 1.0E-7L);
   const double general = rootRaisedCosine(tau, alpha, 1.0L);
   EXPECT_NEAR(general, 0.26060343, 0.5E-8);
-  EXPECT_EQ(general, static_cast<double>(static_cast<float>(general)));  // general form is 32-bit
+  EXPECT_EQ(general, round32(general));  // general form is 32-bit
   EXPECT_EQ(rootRaisedCosine(-tau, alpha, 1.0L), general);
 }
 
 TEST(RootRaisedCosineTaps, LimitFormKeepsSixtyFourBits) {
   // ALPHA 0.5, tau = 1/2 is exactly a limit point.
   const double limit = rootRaisedCosine(0.5, 0.5F, 1.0L);
-  EXPECT_NE(limit, static_cast<double>(static_cast<float>(limit)));
+  EXPECT_NE(limit, round32(limit));
   EXPECT_EQ(rootRaisedCosine(-0.5, 0.5F, 1.0L), limit);
 }
 
@@ -171,7 +172,7 @@ TEST(PulseProperties, SquareRootPulseConvolvedWithItselfIsRaisedCosine) {
   for (float alpha : {0.25F, 0.35F, 0.5F, 1.0F}) {
     std::vector<double> root(2 * span + 1);
     for (int i = -span; i <= span; ++i) {
-      root[i + span] = rootRaisedCosine(static_cast<double>(static_cast<long double>(i) / m), alpha, 1.0L);
+      root[i + span] = rootRaisedCosine(round64(static_cast<long double>(i) / m), alpha, 1.0L);
     }
     for (int n = -3 * m; n <= 3 * m; ++n) {
       long double sum = 0.0L;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "io/narrowing.h"
 #include "remez/problem_setup.h"
 #include "tests/engine_fixture.h"
 
@@ -68,7 +69,8 @@ TEST(GridSetUp, BandsAscendAndEndOnTheirUpperEdgeRoundedTo32Bits) {
   // Inside a band each point is the previous one, rounded to 32 bits, plus
   // the spacing; the last one is moved onto the edge.
   for (int j = 2; j < firstOfBand[2] - 1; ++j) {
-    EXPECT_EQ(s.grid()[j], static_cast<double>(static_cast<long double>(static_cast<float>(s.grid()[j - 1])) + spacing));
+    const long double previous = round32(s.grid()[j - 1]);
+    EXPECT_EQ(s.grid()[j], round64(previous + spacing));
   }
 }
 
@@ -89,7 +91,7 @@ TEST(GridSetUp, BandNarrowerThanTheSpacingIsOnePointAtItsUpperEdge) {
     ASSERT_EQ(s.outcome, EngineOutcome::Completed);
     int j = 1;
     while (s.grid()[j] < 0.3) ++j;
-    EXPECT_EQ(s.grid()[j], static_cast<double>(static_cast<float>(0.3 + width)));
+    EXPECT_EQ(s.grid()[j], round32(0.3 + width));
     EXPECT_EQ(s.grid()[j + 1], 0.4);
   }
 }

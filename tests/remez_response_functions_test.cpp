@@ -30,7 +30,7 @@ TEST(ResponseFunctions, DesiredAndWeightPerType) {
       {3, 0.2f, 0.75f, -3.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type * 100 + c.frequency);
+    SCOPED_TRACE(static_cast<float>(c.type * 100) + c.frequency);
     const int band = 2;
     EXPECT_FLOAT_EQ(desiredResponse(c.frequency, values, weights, band, c.type, fs), c.desired);
     EXPECT_FLOAT_EQ(weightFunction(c.frequency, values, weights, band, c.type, fs), c.weight);
