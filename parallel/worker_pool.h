@@ -28,7 +28,7 @@ using BlockBody = void (*)(void* context, std::int32_t blockFirst, std::int32_t 
 // a sweep's item cost (roughly nanoseconds): below this a sweep keeps the
 // work on fewer threads, down to the calling thread alone. Starting and
 // waking the threads costs far less than this.
-inline constexpr std::int64_t minimumWorkPerThread = 200000;
+inline constexpr std::int64_t minimumWorkPerThread = 100000;
 
 class WorkerPool {
  public:

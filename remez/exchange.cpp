@@ -18,6 +18,9 @@ constexpr float surplusMargin = 1.00001f;
 // product-sum in extended precision), in the pool's units.
 constexpr std::int64_t interpolationTermCost = 12;
 
+// Rough cost of one factor of a Lagrange weight's product, in the same units.
+constexpr std::int64_t productTermCost = 8;
+
 // The weighted error at every grid point of one iteration, computed ahead
 // on the pool when the pool would put more than one thread on it. The
 // search reads an entry only where it would compute the error itself, so an
@@ -156,6 +159,23 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
   return false;
 }
 
+// The Lagrange weights of the extremal set, independent products: formed on
+// the pool's threads, and one whose product raised a fault formed again
+// here, so that the calling thread's flags end as one pass leaves them.
+void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, WorkerPool& pool) {
+  bool faulted[extremalCapacity + 1];
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
+      faulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (faulted[j]) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
+  }
+}
+
 // What became of one iteration's reference: solved, or ended by a zero
 // weight or a fault, before or after its deviation was formed.
 enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDeviation };
@@ -165,13 +185,14 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // the raw deviation is positive, else +1, and keeps the signed deviation in
 // `signedDeviation`. The flags are tested where a fault has to end the
 // design: before the zero-weight test and before the deviation is shown.
-Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
+Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
+                         WorkerPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.abscissae[j] = round64(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
-  for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
+  formLagrangeWeights(p, n, productStride, pool);
   if (faultRaised()) return Reference::FaultBeforeDeviation;
   if (extremalWeightIsZero(p, n)) return Reference::ZeroWeight;
 
@@ -282,7 +303,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
     }
     std::int32_t deviationSign = 1;
     double signedDeviation = 0.0;
-    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation);
+    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation, pool);
     if (reference == Reference::ZeroWeight) return EngineOutcome::ZeroWeight;
     if (reference == Reference::FaultBeforeDeviation) return EngineOutcome::BrokeDownInRounding;
     trace.deviations[++trace.deviationCount] = signedDeviation;

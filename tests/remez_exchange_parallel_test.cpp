@@ -106,4 +106,15 @@ TEST(ExchangeErrorsAhead, BreakdownsOfScaledDesignsAsInOnePass) {
   }
 }
 
+// Two extremal points on one grid point: a Lagrange weight divides by zero
+// before the first deviation is formed.
+TEST(ExchangeErrorsAhead, CoincidentExtremalPointsBreakDownBeforeTheFirstDeviation) {
+  auto start = prepared(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
+  start->extremalIndices[2] = start->extremalIndices[1];
+  const ExchangeRun walk = exchange(*start, 1);
+  EXPECT_EQ(walk.outcome, EngineOutcome::BrokeDownInRounding);
+  EXPECT_EQ(walk.trace->deviationCount, 0);
+  EXPECT_TRUE(sameDesign(exchange(*start, 4), walk));
+}
+
 }  // namespace
