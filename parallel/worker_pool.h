@@ -10,7 +10,8 @@
 // alone. Every block runs under the masked environment of
 // worker_environment.h, the calling thread's own block included; the calling
 // thread's environment (traps, flags, rounding) is restored when the sweep
-// returns. Once the threads are started a sweep allocates nothing.
+// returns. Once the threads are started a sweep allocates nothing. A pool
+// serves one calling thread, one sweep at a time.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
