@@ -2,13 +2,16 @@
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR     ?= build-tsan
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_HARNESSES := list_read formatted_read layout_format file_names
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE_DIR  := $(BUILD_DIR)/example
 
 PREFIX       ?= /usr/local
 PLOTS_DIR    := $(BUILD_DIR)/plots
 
-.PHONY: all build test example sanitize tsan benchmark install package plots clean
+.PHONY: all build test example sanitize tsan benchmark install package plots fuzz fuzz-smoke clean
 
 all: build
 
@@ -51,6 +54,30 @@ benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
 
+# The fuzzing harnesses of the text runtime, built with clang and libFuzzer.
+$(FUZZ_DIR)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON
+
+fuzz: $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Each harness for FUZZ_SECONDS seconds from a scratch copy of its corpus (the
+# kept corpus is not changed); any finding fails, its input kept in
+# $(FUZZ_DIR)/findings.
+fuzz-smoke: fuzz
+	@set -e; scratch=$$(mktemp -d); trap 'rm -rf "$$scratch"' EXIT; \
+	mkdir -p $(FUZZ_DIR)/findings; \
+	for h in $(FUZZ_HARNESSES); do \
+	  cp -r fuzz/corpus/$$h "$$scratch/$$h"; \
+	  dict=; [ -f fuzz/$$h.dict ] && dict=-dict=fuzz/$$h.dict; \
+	  if $(FUZZ_DIR)/fuzz/fuzz_$$h -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	       -artifact_prefix=$(FUZZ_DIR)/findings/$$h- $$dict "$$scratch/$$h" > "$$scratch/$$h.log" 2>&1; then \
+	    echo "fuzz_$$h: $$(grep -o 'stat::number_of_executed_units: [0-9]*' "$$scratch/$$h.log" | grep -o '[0-9]*$$') runs in $(FUZZ_SECONDS) s, no finding"; \
+	  else \
+	    tail -n 60 "$$scratch/$$h.log"; echo "fuzz_$$h: finding kept in $(FUZZ_DIR)/findings"; exit 1; \
+	  fi; \
+	done
+
 # The five programs, their manual pages, the examples and (when built) the
 # Python module, under $(DESTDIR)$(PREFIX).
 install: build
@@ -65,4 +92,4 @@ plots: build
 	tools/draw_examples.sh $(BUILD_DIR) $(PLOTS_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)

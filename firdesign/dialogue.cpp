@@ -35,8 +35,7 @@ void readPlotScale(DesignSpec& request) {
   for (;;) {
     writeFormatted(console, "(' LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): ',\\)");
     readLine(&request.plotScale, 1);
-    const char c = request.plotScale;
-    if (isLinearScale(c) || isDbScale(c)) return;
+    if (isLinearScale(request.plotScale) || isDbScale(request.plotScale)) return;
   }
 }
 

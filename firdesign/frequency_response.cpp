@@ -18,16 +18,17 @@ constexpr std::int64_t responseTermCost = 500;
 // Number of points from FSTART to FSTOP. The extended quotient is compared
 // with the capacity and with zero before it is converted, so a range of any
 // width gives a count the arrays can hold.
-int countResponsePoints(const DesignSpec& request, float responseStep, bool& cut) {
+struct ResponsePointCount {
+  std::int32_t count;
+  bool cut;  // the range held more points than the arrays
+};
+
+ResponsePointCount countResponsePoints(const DesignSpec& request, float responseStep) {
   const long double quotient =
       (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
-  cut = false;
-  if (quotient > static_cast<long double>(maxResponsePoints)) {
-    cut = true;
-    return maxResponsePoints;
-  }
-  if (!(quotient > 0.0L)) return 0;
-  return truncate32(quotient);
+  if (quotient > static_cast<long double>(maxResponsePoints)) return {maxResponsePoints, true};
+  if (!(quotient > 0.0L)) return {0, false};
+  return {truncate32(quotient), false};
 }
 
 // Magnitude of the sum over all taps of tap(n) e^(-j 2 pi f (n-1)) at the
@@ -84,9 +85,9 @@ void evaluateFrequencyResponse(FirDesign& design, WorkerPool& pool) {
 
   const int basePoints = std::max(201, 10 * request.filterLength + 1);
   design.responseStep = round32(0.5L / (basePoints - 1.0L));
-  bool cut = false;
-  design.responsePointCount = countResponsePoints(request, design.responseStep, cut);
-  if (cut) writeListDirected(consoleUnitNumber, {" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"});
+  const ResponsePointCount points = countResponsePoints(request, design.responseStep);
+  design.responsePointCount = points.count;
+  if (points.cut) writeListDirected(consoleUnitNumber, {" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"});
 
   // Every point's frequency and magnitude first, on all the pool's threads
   // with the exceptions masked; a point that raised a fault is marked.

@@ -30,16 +30,17 @@ float plotResponse(const float* frequencies, const float* values, std::int32_t c
     plotLine[1] = 'I';
     plotLine[plotWidth] = 'I';
 
-    float v = values[I];
+    // A value below the frame is drawn at its edge, as an X.
+    float plotted = values[I];
     char mark = '*';
     if (values[I] < plotMin) {
-      v = plotMin;
+      plotted = plotMin;
       mark = 'X';
     }
     // Rounded to the nearest column, halves away from zero. Equal plotMax and
     // plotMin divide zero by zero: the arithmetic fault ends the run.
     const long double position =
-        (static_cast<long double>(v) - plotMin) * 60.0f / (static_cast<long double>(plotMax) - plotMin);
+        (static_cast<long double>(plotted) - plotMin) * 60.0f / (static_cast<long double>(plotMax) - plotMin);
     const int column = std::clamp(roundToInt32(position), 1, plotWidth);
     plotLine[column] = mark;
 

@@ -6,14 +6,11 @@
 
 namespace {
 
-// A hook may change what it receives by reference; the caller never looks
-// at the frequency, band or sampling frequency afterwards, so copies go.
 float dialogueDesired(void* context, float frequency, std::int32_t band) {
   FirDesign& design = *static_cast<FirDesign*>(context);
   DesignSpec& request = design.request;
   if (isYes(request.userAmplitude)) {
-    double samplingFrequency = request.samplingFrequency;
-    userAmplitudeHook(frequency, request.desiredValues, request.WT, band, samplingFrequency,
+    userAmplitudeHook(frequency, request.desiredValues, request.WT, band, request.samplingFrequency,
                       design.hooks.hookStateA, design.hooks.hookStateB, design.hooks.hookFirstCall);
   }
   return desiredResponse(frequency, request.desiredValues, request.WT, band, request.filterType,
@@ -24,9 +21,8 @@ float dialogueWeight(void* context, float frequency, std::int32_t band) {
   FirDesign& design = *static_cast<FirDesign*>(context);
   DesignSpec& request = design.request;
   if (isYes(request.userWeighting)) {
-    double samplingFrequency = request.samplingFrequency;
-    userWeightHook(frequency, request.desiredValues, request.WT, band, samplingFrequency, design.hooks.hookStateA,
-                   design.hooks.hookStateB, design.hooks.hookFirstCall);
+    userWeightHook(frequency, request.desiredValues, request.WT, band, request.samplingFrequency,
+                   design.hooks.hookStateA, design.hooks.hookStateB, design.hooks.hookFirstCall);
   }
   return weightFunction(frequency, request.desiredValues, request.WT, band, request.filterType,
                         request.samplingFrequency);
@@ -34,12 +30,12 @@ float dialogueWeight(void* context, float frequency, std::int32_t band) {
 
 }  // namespace
 
-float userAmplitudeHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
+float userAmplitudeHook(float, float*, float*, std::int32_t, double, double&, std::int32_t&, bool&) {
   writeListDirected(consoleUnitNumber, {"NO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"});
   stopProgram();
 }
 
-float userWeightHook(float&, float*, float*, std::int32_t&, double&, double&, std::int32_t&, bool&) {
+float userWeightHook(float, float*, float*, std::int32_t, double, double&, std::int32_t&, bool&) {
   writeListDirected(consoleUnitNumber, {"NO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"});
   stopProgram();
 }

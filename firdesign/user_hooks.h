@@ -14,13 +14,16 @@ struct HookState {
   bool hookFirstCall = true;
 };
 
-// No user-defined functions exist in this system: each hook writes its notice
-// to the console and makes the plain stop.
-[[noreturn]] float userAmplitudeHook(float& frequency, float* desiredValues, float* WT, std::int32_t& band,
-                                     double& samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
+// A hook gets the point's 32-bit frequency and band and the sampling
+// frequency, the per-band arrays, and the three state items, which keep
+// whatever it leaves in them for its next call. No user-defined functions
+// exist in this system: each hook writes its notice to the console and
+// makes the plain stop.
+[[noreturn]] float userAmplitudeHook(float frequency, float* desiredValues, float* WT, std::int32_t band,
+                                     double samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
                                      bool& hookFirstCall);
-[[noreturn]] float userWeightHook(float& frequency, float* desiredValues, float* WT, std::int32_t& band,
-                                  double& samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
+[[noreturn]] float userWeightHook(float frequency, float* desiredValues, float* WT, std::int32_t band,
+                                  double samplingFrequency, double& hookStateA, std::int32_t& hookStateB,
                                   bool& hookFirstCall);
 
 struct FirDesign;

@@ -8,28 +8,6 @@
 #include "io/list_directed.h"
 #include "io/record_sink.h"
 #include "io/render.h"
-#include "io/units.h"
-
-// ---------------------------------------------------------------------------
-// Record sink
-
-namespace {
-RecordSink currentSink = nullptr;
-}
-
-RecordSink setRecordSink(RecordSink sink) {
-  const RecordSink previous = currentSink;
-  currentSink = sink;
-  return previous;
-}
-
-void passRecord(int unit, std::string_view record, bool noAdvance) {
-  if (currentSink != nullptr) {
-    currentSink(unit, record, noAdvance);
-  } else {
-    putRecord(unit, record, noAdvance);
-  }
-}
 
 // ---------------------------------------------------------------------------
 // Statement state

@@ -133,10 +133,15 @@ IoUnit* freeUnitRecord() {
 
 }  // namespace
 
-void openUnit(int unitNumber, std::string_view fileName, OpenStatus status) {
+std::string_view prepareFileName(int unitNumber, std::string_view fileName) {
   std::string_view name = trimBlanks(fileName);
   if (name.empty()) name = takeArgumentForBlankName();
   if (name.empty()) name = askForFileName(unitNumber);
+  return name;
+}
+
+void openUnit(int unitNumber, std::string_view fileName, OpenStatus status) {
+  std::string_view name = prepareFileName(unitNumber, fileName);
 
   if (unitNumber == consoleUnitNumber) failOpen(conditionInvalidRequest, name);
   if (name.size() > static_cast<std::size_t>(fileNameCapacity) || name.find('\0') != std::string_view::npos) {

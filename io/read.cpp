@@ -131,27 +131,27 @@ struct ValueToken {
 void storeValue(const ValueToken& token, const ElementCursor& cursor) {
   switch (cursor.kind()) {
     case ReadTarget::Kind::Integer32: {
-      std::int32_t value = 0;
-      if (int failure = finishIntegerScan(token.integer, value)) failRead(failure);
-      *static_cast<std::int32_t*>(cursor.address()) = value;
+      const IntegerScanResult scanned = finishIntegerScan(token.integer);
+      if (scanned.failure != 0) failRead(scanned.failure);
+      *static_cast<std::int32_t*>(cursor.address()) = scanned.value;
       return;
     }
     case ReadTarget::Kind::Real32: {
-      double value = 0.0;
-      if (int failure = finishRealScan(token.real, value)) failRead(failure);
+      const RealScanResult scanned = finishRealScan(token.real);
+      if (scanned.failure != 0) failRead(scanned.failure);
       float narrowed;
       {
         FloatingPointHold hold;
-        narrowed = round32(value);
+        narrowed = round32(scanned.value);
       }
       if (std::isinf(narrowed)) failRead(conditionRealOutOfRange);
       *static_cast<float*>(cursor.address()) = narrowed;
       return;
     }
     case ReadTarget::Kind::Real64: {
-      double value = 0.0;
-      if (int failure = finishRealScan(token.real, value)) failRead(failure);
-      *static_cast<double*>(cursor.address()) = value;
+      const RealScanResult scanned = finishRealScan(token.real);
+      if (scanned.failure != 0) failRead(scanned.failure);
+      *static_cast<double*>(cursor.address()) = scanned.value;
       return;
     }
   }

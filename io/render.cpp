@@ -76,15 +76,6 @@ void appendUnsigned(std::string& out, unsigned value, int minDigits) {
   out.append(digits, static_cast<std::size_t>(decimalDigits(value, minDigits, digits)));
 }
 
-int decimalDigitCount(unsigned value) {
-  int n = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++n;
-  }
-  return n;
-}
-
 }  // namespace
 
 DecimalForm decimalForm(double value) {
@@ -142,12 +133,13 @@ void appendOverflow(std::string& out, int width) {
 
 void appendInteger(std::string& out, std::int32_t value, int width) {
   const bool negative = value < 0;
-  const unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  const int length = (negative ? 1 : 0) + decimalDigitCount(magnitude);
+  char digits[16];
+  const int digitCount = decimalDigits(decimalMagnitude(value), 1, digits);
+  const int length = (negative ? 1 : 0) + digitCount;
   if (length > width) return appendOverflow(out, width);
   out.append(static_cast<std::size_t>(width - length), ' ');
   if (negative) out.push_back('-');
-  appendUnsigned(out, magnitude, 1);
+  out.append(digits, static_cast<std::size_t>(digitCount));
 }
 
 void appendFixed(std::string& out, DecimalForm form, int cap, int width, int decimals) {
@@ -190,7 +182,7 @@ void appendExponent(std::string& out, DecimalForm form, int cap, int width, int 
   if (!form.finite) return appendOverflow(out, width);
   roundDigits(form, decimals < cap ? decimals : cap);
   const int p = form.zero ? 0 : form.exponent;
-  const unsigned magnitude = static_cast<unsigned>(p < 0 ? -p : p);
+  const unsigned magnitude = decimalMagnitude(p);
   if (magnitude > 999) return appendOverflow(out, width);
   const int length = (form.negative ? 1 : 0) + 1 + decimals + 4;  // "E+dd" or "+ddd"
   if (length > width) return appendOverflow(out, width);
@@ -242,7 +234,10 @@ namespace {
 
 // List-directed real: fixed form "ddd.dddddd" when 0 < p < 8 (p of the
 // 16-digit form, before the field's rounding), else "d.ddddddE+dd"; 6 digits
-// after the point for a 32-bit value, 15 for a 64-bit value.
+// after the point for a 32-bit value, 15 for a 64-bit value. Either form
+// shows at least `cap` significant positions (the fixed one p + fraction,
+// with p >= 1 and fraction = cap - 1), so the digits are rounded to `cap`
+// in both; positions past them are zeros.
 void appendListReal(std::string& out, DecimalForm form, bool real32) {
   const int width = real32 ? 15 : 24;
   const int fraction = real32 ? 6 : 15;
@@ -252,28 +247,20 @@ void appendListReal(std::string& out, DecimalForm form, bool real32) {
   int length = 0;
   if (form.negative) body[length++] = '-';
   const int p = form.zero ? 0 : form.exponent;
+  roundDigits(form, cap);
   if (p > 0 && p < 8) {
-    roundDigits(form, p + fraction < cap ? p + fraction : cap);
     const int integerDigits = form.exponent;  // one more after a carry
     for (int i = 0; i < integerDigits; ++i) body[length++] = form.digit(i);
     body[length++] = '.';
     for (int i = 0; i < fraction; ++i) body[length++] = form.digit(integerDigits + i);
   } else {
-    roundDigits(form, cap);
     const int e = form.zero ? 0 : form.exponent - 1;
     body[length++] = form.digit(0);
     body[length++] = '.';
     for (int i = 1; i <= fraction; ++i) body[length++] = form.digit(i);
     body[length++] = 'E';
     body[length++] = e < 0 ? '-' : '+';
-    unsigned magnitude = static_cast<unsigned>(e < 0 ? -e : e);
-    const int minDigits = real32 ? 2 : 3;
-    const int digitCount = decimalDigitCount(magnitude) > minDigits ? decimalDigitCount(magnitude) : minDigits;
-    for (int i = digitCount - 1; i >= 0; --i) {
-      body[length + i] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    }
-    length += digitCount;
+    length += decimalDigits(decimalMagnitude(e), real32 ? 2 : 3, body + length);
   }
   if (length < width) out.append(static_cast<std::size_t>(width - length), ' ');
   out.append(body, static_cast<std::size_t>(length));

@@ -7,6 +7,7 @@
 
 #include "io/decimal_text.h"
 #include "io/io_conditions.h"
+#include "io/process_end.h"
 #include "io/unit_table.h"
 
 namespace {
@@ -37,11 +38,7 @@ void beginReport() {
   add("\r\nrun-time error ");
 }
 
-[[noreturn]] void endReport() {
-  writeAllBytes(2, reportText, reportLength);
-  closeEveryUnit();
-  _exit(1);
-}
+[[noreturn]] void endReport() { endProcess(1, std::string_view(reportText, reportLength)); }
 
 const char* statementWord(IoStatement statement) {
   switch (statement) {

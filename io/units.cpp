@@ -10,6 +10,7 @@
 #include "io/arithmetic_traps.h"
 #include "io/command_arguments.h"
 #include "io/file_names.h"
+#include "io/process_end.h"
 #include "io/unit_table.h"
 
 namespace {
@@ -38,11 +39,6 @@ FileIdentity identityOf(int handle) {
     identity.inode = st.st_ino;
   }
   return identity;
-}
-
-[[noreturn]] void endWithCode(int code) {
-  closeEveryUnit();
-  _exit(code);
 }
 
 }  // namespace
@@ -102,7 +98,7 @@ void stopProgram() {
   // more by the closing.
   if (consoleUnit.lineOpen) appendToUnit(consoleUnit, "\r\n");
   appendToUnit(consoleUnit, "Stop - Program terminated.\r\n");
-  endWithCode(0);
+  endProcess(0, {});
 }
 
-void endProgram() { endWithCode(0); }
+void endProgram() { endProcess(0, {}); }

@@ -13,6 +13,12 @@ enum class OpenStatus { New, Default };
 // arithmetic-fault traps. Called first by every program.
 void startRuntime(int argc, char** argv);
 
+// The name an open uses: `fileName` without the blanks around it; a blank
+// name is replaced by the next command-line argument kept for blank names,
+// else by the answer to the console prompt for `unitNumber`. The view may
+// point into a buffer that the next prompt reuses.
+std::string_view prepareFileName(int unitNumber, std::string_view fileName);
+
 // Connects `unitNumber` to the named file (blanks around the name removed;
 // a blank name falls back to the arguments, then to the console prompt).
 // Every failure is a fatal OPEN report.

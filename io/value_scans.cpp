@@ -97,14 +97,13 @@ void feedIntegerScan(IntegerScan& scan, char c) {
   }
 }
 
-int finishIntegerScan(const IntegerScan& scan, std::int32_t& value) {
+IntegerScanResult finishIntegerScan(const IntegerScan& scan) {
   using State = IntegerScan::State;
-  if (scan.state == State::Failed) return scan.failure;
-  if (scan.state != State::Digits && scan.state != State::BaseDigits) return conditionBadIntegerCharacter;
-  if (scan.magnitude >= (std::uint64_t{1} << 31)) return conditionIntegerTooLarge;
+  if (scan.state == State::Failed) return {scan.failure};
+  if (scan.state != State::Digits && scan.state != State::BaseDigits) return {conditionBadIntegerCharacter};
+  if (scan.magnitude >= (std::uint64_t{1} << 31)) return {conditionIntegerTooLarge};
   std::int32_t magnitude = static_cast<std::int32_t>(scan.magnitude);
-  value = scan.negative ? -magnitude : magnitude;
-  return 0;
+  return {0, scan.negative ? -magnitude : magnitude};
 }
 
 void feedRealScan(RealScan& scan, char c) {
@@ -170,26 +169,23 @@ void feedRealScan(RealScan& scan, char c) {
   }
 }
 
-int finishRealScan(const RealScan& scan, double& value) {
+RealScanResult finishRealScan(const RealScan& scan) {
   using State = RealScan::State;
   switch (scan.state) {
     case State::Failed:
-      return scan.failure;
+      return {scan.failure};
     case State::Start:
     case State::AfterSign:
     case State::PointWithoutDigits:
-      return conditionNoRealNumber;
+      return {conditionNoRealNumber};
     case State::ExponentMark:
     case State::ExponentSign:
-      return conditionCharactersAfterReal;
+      return {conditionCharactersAfterReal};
     default:
       break;
   }
   FloatingPointHold hold;
-  if (!scan.significant) {
-    value = scan.negative ? -0.0 : 0.0;
-    return 0;
-  }
+  if (!scan.significant) return {0, scan.negative ? -0.0 : 0.0};
   long long power = scan.decimalExponent + (scan.exponentNegative ? -scan.exponent : scan.exponent);
   // The kept digits with a nonzero digit standing in for any dropped ones
   // round exactly as the whole digit string does.
@@ -205,11 +201,10 @@ int finishRealScan(const RealScan& scan, double& value) {
   double magnitude = 0.0;
   std::from_chars_result result = std::from_chars(text, text + length, magnitude);
   if (result.ec == std::errc::result_out_of_range) {
-    if (power > 0) return conditionRealOutOfRange;
+    if (power > 0) return {conditionRealOutOfRange};
     magnitude = 0.0;  // too small for 64 bits: zero
   } else if (result.ec != std::errc()) {
-    return conditionNoRealNumber;
+    return {conditionNoRealNumber};
   }
-  value = scan.negative ? -magnitude : magnitude;
-  return 0;
+  return {0, scan.negative ? -magnitude : magnitude};
 }

@@ -12,9 +12,15 @@ struct IntegerScan {
   int failure = 0;              // condition number once failed
 };
 
+// What a finished scan gives: failure 0 and the value, or the condition
+// number of the failure (the value then 0).
+struct IntegerScanResult {
+  int failure = 0;
+  std::int32_t value = 0;
+};
+
 void feedIntegerScan(IntegerScan& scan, char c);
-// 0 and the value, or the condition number of the failure.
-int finishIntegerScan(const IntegerScan& scan, std::int32_t& value);
+IntegerScanResult finishIntegerScan(const IntegerScan& scan);
 
 inline constexpr int keptSignificantDigits = 800;
 
@@ -36,6 +42,11 @@ struct RealScan {
   int failure = 0;
 };
 
+// The value is rounded to 64 bits.
+struct RealScanResult {
+  int failure = 0;
+  double value = 0.0;
+};
+
 void feedRealScan(RealScan& scan, char c);
-// 0 and the value rounded to 64 bits, or the condition number of the failure.
-int finishRealScan(const RealScan& scan, double& value);
+RealScanResult finishRealScan(const RealScan& scan);

@@ -67,19 +67,19 @@ void setOutcomeMessage(DesignResult& result, EngineOutcome outcome) {
 void fillTaps(const DesignWork& work, DesignResult& result) {
   const bool antisymmetric = work.shape.antisymmetric == 1;
   std::int32_t count = work.problem.cosineCount;
-  std::int32_t t = 0;
-  for (std::int32_t j = 1; j <= count; ++j) result.taps[t++] = work.H[j];
+  std::int32_t next = 0;  // the next slot of result.taps
+  for (std::int32_t j = 1; j <= count; ++j) result.taps[next++] = work.H[j];
   if (work.shape.oddLength == 1) {
     if (antisymmetric) {
-      result.taps[t++] = 0.0f;
+      result.taps[next++] = 0.0f;
     } else {
       --count;  // the centre tap was the last of the first half
     }
   }
   for (std::int32_t index = count; index >= 1; --index) {
-    result.taps[t++] = antisymmetric ? -work.H[index] : work.H[index];
+    result.taps[next++] = antisymmetric ? -work.H[index] : work.H[index];
   }
-  result.tapCount = t;
+  result.tapCount = next;
 }
 
 // The band table's deviations, from the 64-bit deviation and the 32-bit

@@ -1,11 +1,12 @@
 #include "library/design_request.h"
 
-#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "io/narrowing.h"
 #include "io/render.h"
+#include "library/stored_real.h"
 #include "remez/problem_setup.h"
 
 namespace {
@@ -38,13 +39,6 @@ bool refuseEdge(Message& message, std::int32_t index, double normalized) {
   appendFixed(text, normalized, 10, 5);
   text += "  OUT OF BOUNDS";
   return refuse(message, text.c_str());
-}
-
-// A 32-bit value the dialogue's reader could have stored.
-bool finite32(double value, float& stored) {
-  if (!std::isfinite(value)) return false;
-  stored = round32(value);
-  return std::isfinite(stored);
 }
 
 bool refuseBandValue(Message& message, const char* what, std::int32_t band) {
@@ -87,12 +81,13 @@ bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec&
   }
 
   for (std::int32_t b = 1; b <= request.bandCount; ++b) {
-    if (!finite32(request.desired[b - 1], answers.desiredValues[b])) {
-      return refuseBandValue(message, "DESIRED VALUE", b);
-    }
+    const std::optional<float> desired = storedReal32(request.desired[b - 1]);
+    if (!desired) return refuseBandValue(message, "DESIRED VALUE", b);
     // A Hilbert transformer holds its entered magnitudes negated.
-    if (answers.filterType == 3) answers.desiredValues[b] = -answers.desiredValues[b];
-    if (!finite32(request.weights[b - 1], answers.WT[b])) return refuseBandValue(message, "WEIGHT", b);
+    answers.desiredValues[b] = answers.filterType == 3 ? -*desired : *desired;
+    const std::optional<float> weight = storedReal32(request.weights[b - 1]);
+    if (!weight) return refuseBandValue(message, "WEIGHT", b);
+    answers.WT[b] = *weight;
   }
 
   // The program makes this check in its set-up, after the dialogue.

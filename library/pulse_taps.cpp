@@ -2,9 +2,11 @@
 // loop and the subfilter order of the programs, with the exceptions masked.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "io/narrowing.h"
 #include "library/filter_design.h"
+#include "library/stored_real.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 #include "pulse/pulse_taps.h"
@@ -22,22 +24,16 @@ void refuse(PulseTaps& taps, const char* text) {
   std::snprintf(taps.message, sizeof taps.message, "%s", text);
 }
 
-// A 32-bit answer as the generators' reader stores it; false for a value no
-// 32-bit real holds.
-bool finite32(double value, float& stored) {
-  if (!std::isfinite(value)) return false;
-  stored = round32(value);
-  return std::isfinite(stored);
-}
-
 PulseTaps pulseTaps(const PulseProgram& program, const PulseRequest& request) {
   PulseTaps taps;
   MaskedRegion masked;
   PulseDesign design;
-  if (!finite32(request.FS, design.FS)) {
+  const std::optional<float> FS = storedReal32(request.FS);
+  if (!FS) {
     refuse(taps, "FS IS NOT A FINITE 32-BIT REAL.");
     return taps;
   }
+  design.FS = *FS;
   if (const char* objection = symbolRateObjection(design)) {
     refuse(taps, objection);
     return taps;

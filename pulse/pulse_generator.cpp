@@ -2,7 +2,6 @@
 
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
-#include "pulse/list_file.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_dialogue.h"
 #include "pulse/pulse_response.h"

@@ -33,7 +33,7 @@ double rootRaisedCosine(double tau, float alpha, long double rootT) {
   return round32(scale * bracket + tail);
 }
 
-float raisedCosinePulse(float& tau, float& alpha) {
+float raisedCosinePulse(float tau, float alpha) {
   const float pi = round32(4.0L * std::atan(1.0L));
   if (tau == 0.0F) return 1.0F;
 

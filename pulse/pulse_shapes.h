@@ -26,7 +26,7 @@ inline constexpr float raisedLimitTolerance = 1.0E-6F;
 double rootRaisedCosine(double tau, float alpha, long double rootT);
 
 // The raised-cosine pulse at tau = t/T, 1 at tau = 0.
-float raisedCosinePulse(float& tau, float& alpha);
+float raisedCosinePulse(float tau, float alpha);
 
 // The Hamming window over tapCount taps at tap i, 1 at the centre. The two
 // programs form its argument and sum in different orders.

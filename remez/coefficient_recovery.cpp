@@ -27,10 +27,10 @@ struct RecoveryWork {
 // The polynomial at cosineCount equally spaced frequencies (of the mapped
 // variable when a map is used), read off an extremal point where a sample
 // falls within matchTolerance of one.
-void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
+void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
                       float step) {
   const std::int32_t n = problem.cosineCount + 1;
-  std::int32_t L = 1;
+  std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
   for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
     float f = round32(static_cast<long double>(j - 1) * step);
     float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
@@ -43,20 +43,19 @@ void samplePolynomial(GridProblem& problem, RecoveryWork& work, bool fullRange, 
     // there at the latest.
     float xe;
     for (;;) {
-      xe = round32(problem.abscissae[L]);
-      if (x > xe || L == n + 1) break;
+      xe = round32(problem.abscissae[abscissaIndex]);
+      if (x > xe || abscissaIndex == n + 1) break;
       if (static_cast<long double>(xe) - x < matchTolerance) break;
-      ++L;
+      ++abscissaIndex;
     }
     const long double distance =
         x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
     if (distance < matchTolerance) {
-      work.sampleValues[j] = problem.ordinates[L];
+      work.sampleValues[j] = problem.ordinates[abscissaIndex];
     } else {
-      problem.grid[1] = f;
-      work.sampleValues[j] = interpolateAt(problem, 1, n);
+      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissaOf(problem, f), n);
     }
-    if (L > 1) --L;  // the next sample starts one abscissa earlier
+    if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
   }
 }
 
@@ -97,13 +96,14 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
 }
 
 // Re-expands a series in t = mapScale x + mapOffset as a series in x
-// (cosineCount >= 4). sampleValues serves as scratch.
+// (cosineCount >= 4): N terms, c the series in t, P and Q the two rows of
+// the recurrence. sampleValues serves as scratch for the previous row P.
 void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float mapScale, float mapOffset) {
   const std::int32_t N = problem.cosineCount;
   const float* c = problem.cosineCoefficients;
   double* P = work.seriesP;
   double* Q = work.seriesQ;
-  double* S = work.sampleValues;
+  double* previousP = work.sampleValues;
   P[1] = round64(2.0L * c[N] * mapOffset + c[N - 1]);
   P[2] = round64(2.0L * mapScale * c[N]);
   Q[1] = round64(static_cast<long double>(c[N - 2]) - c[N]);
@@ -114,18 +114,18 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
     }
     P[j + 1] = 0.0;
     for (std::int32_t k = 1; k <= j; ++k) {
-      S[k] = P[k];
-      P[k] = round64(2.0L * mapOffset * S[k]);
+      previousP[k] = P[k];
+      P[k] = round64(2.0L * mapOffset * previousP[k]);
     }
-    P[2] = round64(P[2] + 2.0L * mapScale * S[1]);
+    P[2] = round64(P[2] + 2.0L * mapScale * previousP[1]);
     for (std::int32_t k = 1; k <= j - 1; ++k) {
-      P[k] = round64((static_cast<long double>(mapScale) * S[k + 1] + P[k]) + Q[k]);
+      P[k] = round64((static_cast<long double>(mapScale) * previousP[k + 1] + P[k]) + Q[k]);
     }
     for (std::int32_t k = 3; k <= j + 1; ++k) {
-      P[k] = round64(P[k] + static_cast<long double>(mapScale) * S[k - 1]);
+      P[k] = round64(P[k] + static_cast<long double>(mapScale) * previousP[k - 1]);
     }
     if (j != N - 1) {
-      for (std::int32_t k = 1; k <= j; ++k) Q[k] = -S[k];
+      for (std::int32_t k = 1; k <= j; ++k) Q[k] = -previousP[k];
       Q[1] = round64(Q[1] + static_cast<long double>(c[N - 1 - j]));
     }
   }
@@ -142,7 +142,6 @@ void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
   RecoveryWork work;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
-  const float savedFirstFrequency = round32(problem.grid[1]);
   problem.abscissae[n + 1] = -2.0;
   const float sampleDivisor = round32(2 * count - 1);
   const float step = round32(1.0L / sampleDivisor);
@@ -151,19 +150,20 @@ void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
   float mapScale = 0.0f;
   float mapOffset = 0.0f;
   if (!fullRange) {
-    const double x1 = round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[1]));
-    const double x2 =
-        round64(cosl(static_cast<long double>(problem.twoPi) * problem.grid[problem.gridCount]));
+    const double x1 = abscissaOf(problem, problem.grid[1]);
+    const double x2 = abscissaOf(problem, problem.grid[problem.gridCount]);
     mapScale = round32(2.0L / (static_cast<long double>(x1) - x2));
     mapOffset = round32(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
   }
 
   samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);
-  problem.grid[1] = savedFirstFrequency;
   transformSamples(problem, work, sampleDivisor, pool);
   if (!fullRange) convertFromMappedVariable(problem, work, mapScale, mapOffset);
   if (count <= 3) {
     problem.cosineCoefficients[count + 1] = 0.0f;
     problem.cosineCoefficients[count + 2] = 0.0f;
   }
+  // The first grid frequency keeps only 32 bits from here on; where it is an
+  // extremal point the listing shows that value.
+  problem.grid[1] = round32(problem.grid[1]);
 }

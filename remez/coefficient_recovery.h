@@ -8,7 +8,7 @@
 // Samples the polynomial at cosineCount equally spaced points (through a
 // linear map of x when the grid does not span 0 to 0.5), takes the cosine
 // transform and, for a mapped grid, converts the series back to x. grid(1)
-// is used as a probe and left with 32-bit precision; abscissae(n+1) holds
+// is left rounded to 32 bits (the listing shows it so); abscissae(n+1) holds
 // the sentinel -2. For cosineCount <= 3 the two slots after the last
 // coefficient are set to 0. The transform's sums are formed on the pool's
 // threads, with the same bits and the same flags raised as in one pass.

@@ -189,7 +189,7 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
                          WorkerPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.abscissae[j] = round64(cosl(static_cast<long double>(p.twoPi) * p.grid[ext[j]]));
+    p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   formLagrangeWeights(p, n, productStride, pool);
@@ -198,12 +198,12 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
 
   double numerator = 0.0;
   double denominator = 0.0;
-  std::int32_t s = 1;
+  std::int32_t sign = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
     numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
     denominator =
-        round64(denominator + static_cast<long double>(s) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
-    s = -s;
+        round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
+    sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
   if (faultRaised()) return Reference::FaultBeforeDeviation;
@@ -211,11 +211,11 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
 
   deviationSign = p.deviation > 0.0 ? -1 : 1;
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
-  std::int32_t k = deviationSign;
+  std::int32_t ordinateSign = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.ordinates[j] =
-        round64(p.gridDesired[ext[j]] + static_cast<long double>(k) * p.deviation / p.gridWeight[ext[j]]);
-    k = -k;
+        round64(p.gridDesired[ext[j]] + static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
+    ordinateSign = -ordinateSign;
   }
   return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
 }

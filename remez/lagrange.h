@@ -1,8 +1,8 @@
 #pragma once
 // The current approximating polynomial is held only by its values at the
-// extremal abscissae x = cos(2 pi f). These two operations make it usable:
-// the Lagrange weight of one abscissa and the barycentric value at any grid
-// frequency.
+// extremal abscissae x = cos(2 pi f). These operations make it usable: the
+// Lagrange weight of one abscissa and the barycentric value at any abscissa
+// or grid frequency.
 #include <cstdint>
 
 #include "remez/grid_problem.h"
@@ -12,6 +12,12 @@
 // running product of many abscissae in range.
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride);
 
-// The polynomial through (abscissae(j), ordinates(j)), j = 1..m, at frequency
-// grid(gridIndex). At an abscissa itself it is ordinates(j).
+// The abscissa of a normalized frequency: cos(twoPi f), rounded to 64 bits.
+double abscissaOf(const GridProblem& problem, long double frequency);
+
+// The polynomial through (abscissae(j), ordinates(j)), j = 1..m, at the
+// abscissa x. At an abscissa itself it is ordinates(j).
+double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m);
+
+// The same at frequency grid(gridIndex), that is at abscissaOf(grid(gridIndex)).
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m);

@@ -38,10 +38,10 @@ bool checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount) {
 EngineOutcome buildBandGrid(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
                             const ProblemShape& shape) {
   std::int32_t j = 1;
-  std::int32_t e = 1;
+  std::int32_t lowerEdge = 1;  // EDGE index of the band's lower edge
   std::int32_t band = 1;
   for (;;) {
-    const float upperEdge = round32(request.EDGE[e + 1]);
+    const float upperEdge = round32(request.EDGE[lowerEdge + 1]);
     // Each next point is the previous one rounded to 32 bits plus the
     // spacing; a spacing below half a 32-bit step never advances and runs
     // into the capacity.
@@ -57,12 +57,12 @@ EngineOutcome buildBandGrid(const DesignSpec& request, const PointFunctions& fun
     problem.grid[j - 1] = upperEdge;
     if (!evaluatePoint(functions, problem, j - 1, upperEdge, band)) return EngineOutcome::BrokeDownInRounding;
     ++band;
-    e += 2;
+    lowerEdge += 2;
     if (band > request.bandCount) {
       problem.gridCount = j - 1;  // grid(j) keeps the last probe; nothing reads it
       return EngineOutcome::Completed;
     }
-    problem.grid[j] = request.EDGE[e];
+    problem.grid[j] = request.EDGE[lowerEdge];
   }
 }
 
@@ -90,11 +90,11 @@ EngineOutcome applySymmetryFactor(GridProblem& problem, const ProblemShape& shap
 
 void makeInitialGuess(GridProblem& problem) {
   const std::int32_t count = problem.cosineCount;
-  const float s = round32(static_cast<long double>(problem.gridCount - 1) / count);
+  const float spacing = round32(static_cast<long double>(problem.gridCount - 1) / count);
   for (std::int32_t j = 1; j <= count; ++j) {
     // Truncated from the extended value, before any rounding.
     const long double offset = round32(j - 1);
-    problem.extremalIndices[j] = truncate32(offset * s + 1.0L);
+    problem.extremalIndices[j] = truncate32(offset * spacing + 1.0L);
   }
   problem.extremalIndices[count + 1] = problem.gridCount;
 }

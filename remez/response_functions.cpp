@@ -5,17 +5,16 @@
 // Products and quotients are formed in extended precision and rounded once,
 // to 32 bits, on return.
 
-float desiredResponse(const float& frequency, const float* desiredValues, const float*,
-                      const std::int32_t& band, const std::int32_t& filterType,
-                      const double& samplingFrequency) {
+float desiredResponse(float frequency, const float* desiredValues, const float*, std::int32_t band,
+                      std::int32_t filterType, double samplingFrequency) {
   if (filterType == 2) {
     return round32(static_cast<long double>(desiredValues[band]) * frequency * samplingFrequency);
   }
   return desiredValues[band];
 }
 
-float weightFunction(const float& frequency, const float*, const float* WT, const std::int32_t& band,
-                     const std::int32_t& filterType, const double& samplingFrequency) {
+float weightFunction(float frequency, const float*, const float* WT, std::int32_t band, std::int32_t filterType,
+                     double samplingFrequency) {
   if (filterType == 1) return WT[band];
   if (filterType == 2) {
     if (frequency > slopeFloor) {

@@ -13,14 +13,12 @@
 inline constexpr float slopeFloor = 1.0E-5f;
 
 // Type 2: slope x frequency in Hz; any other type: the band's value.
-float desiredResponse(const float& frequency, const float* desiredValues, const float* WT,
-                      const std::int32_t& band, const std::int32_t& filterType,
-                      const double& samplingFrequency);
+float desiredResponse(float frequency, const float* desiredValues, const float* WT, std::int32_t band,
+                      std::int32_t filterType, double samplingFrequency);
 
 // Type 1: WT; type 2: WT / f in Hz, floored; type 3: -WT.
-float weightFunction(const float& frequency, const float* desiredValues, const float* WT,
-                     const std::int32_t& band, const std::int32_t& filterType,
-                     const double& samplingFrequency);
+float weightFunction(float frequency, const float* desiredValues, const float* WT, std::int32_t band,
+                     std::int32_t filterType, double samplingFrequency);
 
 // Where the set-up takes the desired value and the weight of each grid
 // point from: the built-in functions above over the request's per-band

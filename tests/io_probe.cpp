@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "io/arithmetic_traps.h"
 #include "io/checked_math.h"
-#include "io/fault_guard.h"
 #include "io/format.h"
 #include "io/narrowing.h"
 #include "io/read.h"

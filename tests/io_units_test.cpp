@@ -154,6 +154,17 @@ TEST(BlankNames, EndOfInputAtThePromptIsF6501) {
   EXPECT_EQ(run.exitCode, 1);
 }
 
+TEST(BlankNames, AnAnswerWithANulIsRefusedEvenWhenItNamesADevice) {
+  // A NUL byte names no file; the part before the point still reads as a
+  // device name, but the open refuses the name before it looks at devices.
+  for (const std::string& answer : {std::string("LINE.dat\0x", 10), std::string("out\0.lst", 8)}) {
+    ScratchDir dir;
+    ProgramRun run = probe(dir, {"open:6:new:", "put:6: NEVER"}, "  " + answer + "\n");
+    EXPECT_EQ(run.err, expectedIoReport(6418, "OPEN", answer));
+    EXPECT_EQ(run.exitCode, 1);
+  }
+}
+
 TEST(Inquire, ExistsForFilesOpenUnitsAndDevices) {
   ScratchDir dir;
   writeFile(dir.file("here.txt"), "");

@@ -115,9 +115,7 @@ TEST(RaisedCosineTaps, AlphaHalfFourSamplesTwoBauds) {
 
 TEST(RaisedCosineTaps, LimitBranchAtOneSymbolForAlphaHalf) {
   // sin(pi)/4 with the 32-bit pi, before the window.
-  float tau = 1.0F;
-  float alpha = 0.5F;
-  const float limit = raisedCosinePulse(tau, alpha);
+  const float limit = raisedCosinePulse(1.0F, 0.5F);
   EXPECT_EQ(limit, static_cast<float>(std::sin(static_cast<long double>(pi32)) / 4.0L));
   EXPECT_NEAR(limit, -2.19E-08, 0.01E-08);
 }
@@ -125,8 +123,8 @@ TEST(RaisedCosineTaps, LimitBranchAtOneSymbolForAlphaHalf) {
 TEST(RaisedCosineTaps, LimitBranchInsideToleranceForAlphaPointThreeFive) {
   const PulseDesign d = unitPeriodDesign(raisedCosineProgram, 7, 2, 0.35F);
   for (std::int32_t i : {10, -10}) {
-    float tau = static_cast<float>(tapTime(raisedCosineProgram, d, i));
-    float alpha = d.ALPHA;
+    const float tau = static_cast<float>(tapTime(raisedCosineProgram, d, i));
+    const float alpha = d.ALPHA;
     const long double u = static_cast<long double>(tau) * alpha;
     const long double distance = std::fabs(1.0L - 4.0L * u * u);
     EXPECT_LT(distance, static_cast<long double>(raisedLimitTolerance));
@@ -140,10 +138,9 @@ TEST(RaisedCosineTaps, LimitBranchInsideToleranceForAlphaPointThreeFive) {
 
 TEST(RaisedCosineTaps, ZeroAlphaIsTheSincPulse) {
   for (int i = 1; i <= 20; ++i) {
-    float tau = static_cast<float>(i / 7.0);
-    float alpha = 0.0F;
+    const float tau = static_cast<float>(i / 7.0);
     const long double sinc = std::sin(pi32 * static_cast<long double>(tau)) / (pi32 * static_cast<long double>(tau));
-    EXPECT_EQ(raisedCosinePulse(tau, alpha), static_cast<float>(sinc)) << tau;
+    EXPECT_EQ(raisedCosinePulse(tau, 0.0F), static_cast<float>(sinc)) << tau;
   }
 }
 
@@ -153,9 +150,8 @@ TEST(RaisedCosineTaps, VanishesAtWholeSymbolPeriods) {
   for (float alpha : {0.0F, 0.2F, 0.35F, 0.5F, 0.75F, 1.0F}) {
     for (int n = 1; n <= 12; ++n) {
       for (int sign : {1, -1}) {
-        float tau = static_cast<float>(sign * n);
-        float a = alpha;
-        EXPECT_NEAR(raisedCosinePulse(tau, a), 0.0F, 1.0E-7) << "ALPHA " << alpha << " tau " << tau;
+        const float tau = static_cast<float>(sign * n);
+        EXPECT_NEAR(raisedCosinePulse(tau, alpha), 0.0F, 1.0E-7) << "ALPHA " << alpha << " tau " << tau;
       }
     }
   }
@@ -180,9 +176,8 @@ TEST(PulseProperties, SquareRootPulseConvolvedWithItselfIsRaisedCosine) {
         const int other = n - k;
         if (other >= -span && other <= span) sum += static_cast<long double>(root[k + span]) * root[other + span];
       }
-      float tau = static_cast<float>(n) / m;
-      float a = alpha;
-      EXPECT_NEAR(static_cast<double>(sum / m), raisedCosinePulse(tau, a), 2.0E-6) << "ALPHA " << alpha << " n " << n;
+      const float tau = static_cast<float>(n) / m;
+      EXPECT_NEAR(static_cast<double>(sum / m), raisedCosinePulse(tau, alpha), 2.0E-6) << "ALPHA " << alpha << " n " << n;
     }
   }
 }

@@ -76,6 +76,20 @@ TEST(InterpolateAt, ReproducesAPolynomialOfLowerDegree) {
   }
 }
 
+TEST(InterpolateAtAbscissa, ReproducesAPolynomialBetweenAndBeyondTheAbscissae) {
+  auto p = problemWithAbscissae({0.0, 0.06, 0.14, 0.22, 0.31, 0.39, 0.47});
+  auto poly = [](double x) { return 0.3 - 1.2 * x + 0.5 * x * x * x - 0.25 * std::pow(x, 6); };
+  for (int j = 1; j <= 7; ++j) {
+    p->ordinates[j] = poly(p->abscissae[j]);
+    p->lagrangeWeights[j] = lagrangeWeight(*p, j, 7, 1);
+  }
+  // Evaluated straight at x: no grid frequency is read.
+  for (const double x : {-1.0, -0.731, -0.2, 0.0, 0.45, 0.9, 0.999}) {
+    EXPECT_NEAR(interpolateAtAbscissa(*p, x, 7), poly(x), 1e-12) << x;
+  }
+  EXPECT_EQ(interpolateAtAbscissa(*p, p->abscissae[4], 7), p->ordinates[4]);
+}
+
 TEST(InterpolateAt, AtAnAbscissaItselfGivesItsOrdinate) {
   // A second grid point of the same frequency as an extremal point.
   auto p = problemWithAbscissae({0.0, 0.1, 0.25, 0.4});

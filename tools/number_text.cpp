@@ -97,3 +97,11 @@ std::vector<std::string_view> fileRecords(std::string_view contents) {
   }
   return records;
 }
+
+std::string quoted(std::string_view field) {
+  constexpr std::size_t quotedLength = 40;
+  std::string text = "\"";
+  for (const char c : field.substr(0, quotedLength)) text += (c >= ' ' && c <= '~') ? c : '?';
+  if (field.size() > quotedLength) text += "...";
+  return text + "\"";
+}

@@ -5,6 +5,7 @@
 // after the sign alone). Overflow fillings ("****"), "nan", "inf", blanks
 // inside a field and any other text are not numbers.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,3 +29,7 @@ std::vector<std::string_view> recordFields(std::string_view record);
 // The records of a file's contents, split at LF; the last record may lack
 // its line end.
 std::vector<std::string_view> fileRecords(std::string_view contents);
+
+// A field as a message quotes it: in double quotes, its first 40 characters,
+// any byte outside printable ASCII shown as "?", and "..." when cut.
+std::string quoted(std::string_view field);

@@ -2,18 +2,6 @@
 
 #include "tools/number_text.h"
 
-namespace {
-
-constexpr std::size_t quotedLength = 40;
-
-std::string quoted(std::string_view field) {
-  std::string text = "\"";
-  for (const char c : field.substr(0, quotedLength)) text += (c >= ' ' && c <= '~') ? c : '?';
-  if (field.size() > quotedLength) text += "...";
-  return text + "\"";
-}
-
-}  // namespace
 
 ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
   ResponseFileResult result;

@@ -6,16 +6,6 @@
 
 namespace {
 
-// Longest run of a field quoted in a message.
-constexpr std::size_t quotedLength = 40;
-
-std::string quoted(std::string_view field) {
-  std::string text = "\"";
-  for (const char c : field.substr(0, quotedLength)) text += (c >= ' ' && c <= '~') ? c : '?';
-  if (field.size() > quotedLength) text += "...";
-  return text + "\"";
-}
-
 struct Reader {
   std::string_view name;
   TapFileResult result;
