@@ -17,7 +17,8 @@ constexpr std::int64_t responseTermCost = 500;
 
 // Number of points from FSTART to FSTOP. The extended quotient is compared
 // with the capacity and with zero before it is converted, so a range of any
-// width gives a count the arrays can hold.
+// width gives a count the arrays can hold. Only a count that truncates past
+// the capacity is cut: a quotient of 4001.00009 still gives 4001 points.
 struct ResponsePointCount {
   std::int32_t count;
   bool cut;  // the range held more points than the arrays
@@ -26,7 +27,7 @@ struct ResponsePointCount {
 ResponsePointCount countResponsePoints(const DesignSpec& request, float responseStep) {
   const long double quotient =
       (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
-  if (quotient > static_cast<long double>(maxResponsePoints)) return {maxResponsePoints, true};
+  if (quotient >= static_cast<long double>(maxResponsePoints) + 1.0L) return {maxResponsePoints, true};
   if (!(quotient > 0.0L)) return {0, false};
   return {truncate32(quotient), false};
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-std::string lines(std::initializer_list<const char*> answers) {
-  std::string s;
-  for (const char* a : answers) s += std::string(a) + "\n";
-  return s;
-}
-
 const std::string kPrompts =
     "ENTER LISTING FILENAME: "
     " ENTER COEFFICIENT STORAGE FILENAME: "
@@ -35,22 +29,24 @@ const std::string kWeights =
     " f IS IN HERTZ.)";
 
 // Every re-ask of the dialogue, in one run that ends at the user amplitude
-// hook. With standard input redirected, a read leaves the console line as
-// the prompt left it: a record after a prompt ending in "\" continues the
-// prompt's line.
+// hook; a negative length is refused as one below 3. With standard input
+// redirected, a read leaves the console line as the prompt left it: a
+// record after a prompt ending in "\" continues the prompt's line.
 TEST(Dialogue, TranscriptWithEveryReask) {
   ScratchDir dir;
   const std::string input = lines({"out.lst", "out.cof", "x", "d", "8000", "0,4000", "0,1,2,16", "401,1,2,16",
-                                   "32,1,0,16", "32,4,2,16", "2,1,2,16", "32,1,11,16", "32,1,2,0",
-                                   "0,1000,5000,4000", "0,1000,1500,4000", "y", "n", "1,10"});
+                                   "32,1,0,16", "32,4,2,16", "2,1,2,16", "-5,1,2,16", "32,1,11,16",
+                                   "32,1,2,0", "0,1000,5000,-4000", "0,1000,1500,4000", "y", "n", "1,10"});
   ProgramRun run = runProgram("firdesign", dir.path(), input);
   const std::string expected =
       kPrompts + " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): " + kFrequencyPrompts + kMenu + kNumbers +
       "  ERROR -- FILTER LENGTH MUST BE GREATER THAN 0" + kNumbers + " \a\r\nFILTER LENGTH TOO LARGE. MUST BE LESS THAN 400" +
       kNumbers + "  ERROR -- NUMBER OF BANDS MUST BE GREATER THAN 0\r\n " + kNumbers +
       "  ERROR -- TYPE MUST BE 1, 2, OR 3\r\n " + kNumbers + "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
+      "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
       "  ERROR -- NUMBER OF BANDS MUST NOT EXCEED 10\r\n " + kNumbers +
       " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
+      // The first bad edge of two is reported.
       "\r\nEDGE(   3)=    .62500  OUT OF BOUNDS"
       "\r\nENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
       "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "

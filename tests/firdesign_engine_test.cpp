@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string lines(std::initializer_list<const char*> answers) {
-  std::string s;
-  for (const char* a : answers) s += std::string(a) + "\n";
-  return s;
-}
-
 const std::string kDialogue =
     "ENTER LISTING FILENAME:  ENTER COEFFICIENT STORAGE FILENAME: "
     " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): "

@@ -29,19 +29,6 @@ std::string answers(const Design& d, const std::string& tail) {
          "\nN\nN\n" + d.values + "\n" + d.weights + "\n" + tail;
 }
 
-std::vector<std::string> splitRecords(const std::string& text) {
-  std::vector<std::string> records;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    records.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "every record ends with CR LF";
-  return records;
-}
-
 double field(const std::string& record, size_t from, size_t width) {
   return std::strtod(record.substr(from, width).c_str(), nullptr);
 }
@@ -54,9 +41,9 @@ struct Outputs {
 Outputs design(const Design& d, const ScratchDir& dir) {
   Outputs o;
   o.run = runProgram("firdesign", dir.path(), answers(d, "Y\nout.rsp\n"));
-  o.listing = splitRecords(readFile(dir.file("out.lst")));
-  o.coefficients = splitRecords(readFile(dir.file("out.cof")));
-  o.response = splitRecords(readFile(dir.file("out.rsp")));
+  o.listing = fileRecords(dir.file("out.lst"));
+  o.coefficients = fileRecords(dir.file("out.cof"));
+  o.response = fileRecords(dir.file("out.rsp"));
   return o;
 }
 
@@ -144,21 +131,70 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"HilbertEven", {"D", "8000", "0,4000", "30,3,1,16", "200,4000", "1", "1"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Lengths 11, 32 and 33 over 0 to half the sampling frequency: 201, 320 and
-// 331 points, every one in the response file, every second in the table.
-TEST(ResponseRange, PointCounts) {
+// The plotted lines of the listing (every second point from the first): R
+// for a rule row, O for an open row.
+std::string plotRows(const std::vector<std::string>& listing) {
+  std::string rows;
+  bool plot = false;
+  for (const std::string& record : listing) {
+    if (plot && record.size() >= 68) rows += record.substr(9, 58).find('-') != std::string::npos ? 'R' : 'O';
+    if (record.rfind("    F    ", 0) == 0) plot = true;
+  }
+  return rows;
+}
+
+// Points from FSTART to FSTOP, every one in the response file, every second
+// in the table. Lengths 11, 32 and 33 over 0 to half the sampling frequency
+// give 201, 320 and 331 points. A range is cut only where its count would
+// pass 4001: 80020 Hz divides to 4001.9999 steps (4001 points, no message),
+// 80021 Hz to 4002.05. Rule rows are drawn on the first plotted line, every
+// fifth after it and the last when the count is odd.
+TEST(ResponseRange, PointCountsCutsAndRuleRows) {
   struct {
-    int length;
+    const char* numbers;  // length, type, bands, density
+    const char* range;
     size_t points;
-    const char* last;
-  } cases[] = {{11, 201, "             4000.000"}, {32, 320, "             3987.500"}, {33, 331, "             4000.000"}};
+    const char* last;     // frequency of the last point
+    bool cut;
+    const char* plotRows = nullptr;
+  } cases[] = {
+      {"11,1,2,16", "0,4000", 201, "4000.000", false},
+      {"32,1,2,16", "0,4000", 320, "3987.500", false},
+      {"33,1,2,16", "0,4000", 331, "4000.000", false},
+      {"11,1,2,16", "0,80020", 4001, "80000.000", false},
+      {"11,1,2,16", "0,80021", 4001, "80000.000", true},
+      {"250,1,2,2", "0,8000", 4001, "6400.000", true},
+      {"11,1,2,16", "0,100", 6, "100.000", false, "ROO"},
+      {"11,1,2,16", "0,120", 7, "120.000", false, "ROOR"},
+      {"11,1,2,16", "0,440", 23, "440.000", false, "ROOOOROOOORR"},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.numbers) + " over " + c.range);
     ScratchDir dir;
-    Design d{"D", "8000", "0,4000", std::to_string(c.length) + ",1,2,16", "0,1000,2000,4000", "1,0", "1,1"};
-    Outputs o = design(d, dir);
+    Outputs o = design({"D", "8000", c.range, c.numbers, "0,1000,2000,4000", "1,0", "1,1"}, dir);
     ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-    ASSERT_EQ(o.response.size(), c.points) << c.length;
-    EXPECT_EQ(o.response.back().substr(0, 21), c.last) << c.length;
+    ASSERT_EQ(o.response.size(), c.points);
+    EXPECT_EQ(o.response.back().substr(0, 21), std::string(21 - std::string(c.last).size(), ' ') + c.last);
+    EXPECT_EQ(o.run.out.find(" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED") != std::string::npos, c.cut);
+    if (c.plotRows != nullptr) {
+      EXPECT_EQ(plotRows(o.listing), c.plotRows);
+    }
+  }
+}
+
+// A lower-case scale answer is the upper-case one: the same transcript,
+// listing (plot scale and heading included) and response file.
+TEST(PlotScale, LowerCaseAnswersActAsUpperCase) {
+  for (const char* scale : {"l", "d"}) {
+    SCOPED_TRACE(scale);
+    const std::string upper(1, static_cast<char>(scale[0] - 'a' + 'A'));
+    ScratchDir lowerDir, upperDir;
+    Outputs lower = design({scale, "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"}, lowerDir);
+    Outputs same = design({upper, "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"}, upperDir);
+    ASSERT_EQ(lower.run.exitCode, 0) << lower.run.err;
+    EXPECT_EQ(lower.run.out, same.run.out);
+    EXPECT_EQ(lower.listing, same.listing);
+    EXPECT_EQ(lower.response, same.response);
   }
 }
 
@@ -182,15 +218,6 @@ TEST(ResponseRange, EqualStartAndStopGiveOnePointAndNoRow) {
   EXPECT_EQ(o.response[0].substr(0, 21), "             1000.000");
 }
 
-TEST(ResponseRange, WideRangeIsCutAt4001Points) {
-  ScratchDir dir;
-  Outputs o = design({"D", "8000", "0,8000", "250,1,2,2", "0,1000,2000,4000", "1,0", "1,1"}, dir);
-  ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-  EXPECT_EQ(o.response.size(), 4001u);
-  EXPECT_NE(o.run.out.find("CALCULATING FREQUENCY RESPONSE \r\n RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"),
-            std::string::npos);
-}
-
 TEST(ResponseRange, HugeStopIsCutNotConverted) {
   ScratchDir dir;
   Outputs o = design({"D", "8000", "0,1E30", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"}, dir);
@@ -204,13 +231,18 @@ TEST(BandTable, FiveBandsMakeTwoGroups) {
                       "0,1,0,1,0", "1,1,1,1,1"},
                      dir);
   ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
-  std::vector<std::string> headings;
-  for (const auto& r : o.listing)
-    if (r.rfind("                        BAND", 0) == 0) headings.push_back(r);
-  ASSERT_EQ(headings.size(), 2u);
-  EXPECT_EQ(headings[0],
-            "                        BAND  1       BAND  2       BAND  3       BAND  4");
-  EXPECT_EQ(headings[1], "                        BAND  5");
+  // Each band appears once: four in the first group, the fifth alone.
+  std::vector<std::string> headings, lowerEdges;
+  for (const auto& r : o.listing) {
+    if (r.find("BAND  ") != std::string::npos && r.find("BANDPASS") == std::string::npos) headings.push_back(r);
+    if (r.rfind("  LOWER BAND EDGE", 0) == 0) lowerEdges.push_back(r);
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "                        BAND  1       BAND  2       BAND  3       BAND  4",
+                          "                        BAND  5"}));
+  EXPECT_EQ(lowerEdges, (std::vector<std::string>{
+                            "  LOWER BAND EDGE      .0000000  1000.0000000  2000.0000000  3000.0000000",
+                            "  LOWER BAND EDGE  4000.0000000"}));
 }
 
 TEST(ImpulseResponse, IndicesFrom100OverflowTheirField) {

@@ -71,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CarriageReturnBeforeLineEndDropped", "1.5\r\n2\r\n", {"read:f", "read:i"}, {"1.5", "2"}},
         ReadCase{"LastLineWithoutLineEnd", "7", {"read:i"}, {"7"}},
         ReadCase{"LongDigitStrings", "0." + longZeros + "1e1001 1" + longZeros + "1e-1001\n", {"read:dd"}, {"1 1"}},
+        // 2^54 + 2 is the midpoint between two doubles: a nonzero digit past
+        // the 800 kept ones rounds it up, zeros leave the tie to go to even.
+        ReadCase{"StickyDigitPastTheKeptDigits", "18014398509481986" + std::string(800, '0') + "1e-801\n", {"read:d"},
+                 {"18014398509481988"}},
+        ReadCase{"ZerosPastTheKeptDigitsAreNoStickyDigit", "18014398509481986" + longZeros + "e-1000\n", {"read:d"},
+                 {"18014398509481984"}},
+        ReadCase{"RepeatCountOfOne", "1*5 7\n", {"read:ii"}, {"5 7"}},
         ReadCase{"LongLineOfBlanks", std::string(200000, ' ') + "5 6\n", {"read:ii"}, {"5 6"}}),
     [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
@@ -177,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormattedCase{"LongLineCutRestDiscarded", "abcdefgh\nxyz\n", {"reada:3", "reada:3"}, {"[abc]", "[xyz]"}},
         FormattedCase{"WiderFieldSkipsFirst", "abcdefgh\n", {"reada:4:(A6)"}, {"[cdef]"}},
         FormattedCase{"WiderFieldShortLine", "abc\n", {"reada:4:(A6)"}, {"[c   ]"}},
+        FormattedCase{"LowerCaseDescriptor", "abcdefgh\n", {"reada:4:(a6)"}, {"[cdef]"}},
         FormattedCase{"NarrowerFieldPads", "abcdef\n", {"reada:5:(A2)"}, {"[ab   ]"}},
         FormattedCase{"SeventyWide", "name.lst\n", {"reada:70:(A70)"}, {bracketed("name.lst" + std::string(62, ' '))}},
         FormattedCase{"CarriageReturnDropped", "ab\r\n", {"reada:3"}, {"[ab ]"}},

@@ -141,6 +141,10 @@ const RealCase realCases[] = {
     // give 1234567500000000, then 7 digits half-up give 1234568.
     {0.00012345675, 'E', 15, 7, "   .1234568E-03"},
     {0.00012345675, 'F', 15, 11, "   .00012345675"},
+    // Just below a 16-digit midpoint, closer than its 25-digit rounding
+    // shows: 4.000017400823419499999999970896...; only the exact expansion
+    // keeps the 16th digit.
+    {4.0000174008234195, 'E', 24, 16, "   .4000017400823419E+01"},
     // Not numbers and infinities: the overflow filling.
     {nan64, 'F', 10, 5, "**********"},
     {inf64, 'F', 6, 2, "******"},
@@ -233,6 +237,8 @@ TEST(DecimalForm, HalfUpAtSixteenDigits) {
   const DecimalForm below = decimalForm(0.12613670881738115);
   EXPECT_EQ(std::string(below.digits, below.count), "1261367088173811");
   EXPECT_EQ(below.exponent, 0);
+  const DecimalForm belowTie = decimalForm(4.0000174008234195);  // 4.0000174008234194999999999709...
+  EXPECT_EQ(std::string(belowTie.digits, belowTie.count), "4000017400823419");
   const DecimalForm tenth = decimalForm(0.1f);  // 0.100000001490116119384765625
   EXPECT_EQ(std::string(tenth.digits, tenth.count), "1000000014901161");
   const DecimalForm zero = decimalForm(-0.0);

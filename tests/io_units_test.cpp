@@ -75,18 +75,32 @@ struct OpenFailure {
   std::vector<std::string> commands;
   int condition;
   const char* reportedName;
+  const char* statement = "OPEN";
 };
 
 class OpenFailures : public testing::TestWithParam<OpenFailure> {};
 
-TEST_P(OpenFailures, AreFatalOpenReports) {
+// Every row runs with standard input read from answers.txt and, when the
+// tests run as root, without root's privileges, so that locked.txt (read
+// only) is refused for writing. Neither file is ever changed.
+TEST_P(OpenFailures, AreFatalReports) {
   const OpenFailure& c = GetParam();
   ScratchDir dir;
+  chmod(dir.path().c_str(), 0777);
   mkdir(dir.file("sub").c_str(), 0755);
   writeFile(dir.file("here.txt"), "");
-  ProgramRun run = probe(dir, c.commands);
-  EXPECT_EQ(run.err, expectedIoReport(c.condition, "OPEN", c.reportedName));
+  writeFile(dir.file("answers.txt"), "5\n");
+  writeFile(dir.file("locked.txt"), "keep");
+  chmod(dir.file("locked.txt").c_str(), 0444);
+  RunSetting setting;
+  setting.args = c.commands;
+  setting.inputFile = "answers.txt";
+  setting.unprivileged = true;
+  ProgramRun run = runProgramWith("io_probe", dir.path(), "", setting);
+  EXPECT_EQ(run.err, expectedIoReport(c.condition, c.statement, c.reportedName));
   EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(readFile(dir.file("answers.txt")), "5\n");
+  EXPECT_EQ(readFile(dir.file("locked.txt")), "keep");
 }
 
 std::vector<std::string> twentyOneOpens() {
@@ -105,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"FileAsFolder", {"open:2:new:here.txt/x"}, 6416, "here.txt/x"},
         OpenFailure{"ExistingNameNew", {"open:2:new:here.txt"}, 6415, "here.txt"},
         OpenFailure{"ConsoleUnitNumber", {"open:-1:new:x.txt"}, 6412, "x.txt"},
-        OpenFailure{"TableFull", twentyOneOpens(), 6418, "f50"}),
+        OpenFailure{"TableFull", twentyOneOpens(), 6418, "f50"},
+        // Refused read and write access, an old open falls back to reading:
+        // the open succeeds and the first write fails.
+        OpenFailure{"ReadOnlyFileFailsAtTheFirstWrite", {"open:8:old:locked.txt", "put:8:x"}, 6421, "locked.txt",
+                    "WRITE"},
+        // The file standard input reads from is never opened as a unit.
+        OpenFailure{"StandardInputFile", {"open:8:old:answers.txt", "put:8:x"}, 6412, "answers.txt"}),
     [](const testing::TestParamInfo<OpenFailure>& p) { return std::string(p.param.name); });
 
 TEST(BlankNames, TakeTheCommandLineArgumentsInOrder) {

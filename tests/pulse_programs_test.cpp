@@ -23,25 +23,9 @@ std::string zeroRecord(const Generator& generator) {
                                                  : "    0.000000E+00    0.000000E+00";
 }
 
-std::string answers(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
-
 // The answers of a run writing out.lst, out.sub and out.rsp.
 std::string runAnswers(const std::string& fs, const std::string& m, const std::string& l, const std::string& alpha) {
-  return answers({"out.lst", "out.sub", "out.rsp", fs, m, l, alpha});
-}
-
-std::vector<std::string> records(const std::string& contents) {
-  std::vector<std::string> result;
-  size_t start = 0;
-  for (size_t end; (end = contents.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    result.push_back(contents.substr(start, end - start));
-  }
-  EXPECT_EQ(start, contents.size()) << "text after the last CR LF";
-  return result;
+  return lines({"out.lst", "out.sub", "out.rsp", fs, m, l, alpha});
 }
 
 std::string golden(const std::string& name) { return crlf(readFile(testDataPath("pulse_golden/" + name))); }
@@ -64,7 +48,7 @@ TEST(PulseDialogue, TranscriptWithEveryRefusal) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
     const ProgramRun run = runIn(generator, dir,
-                                 answers({"out.lst", "out.sub", "out.rsp", "0", "-2400", "2400", "0", "2", "0.5", "4",
+                                 lines({"out.lst", "out.sub", "out.rsp", "0", "-2400", "2400", "0", "2", "0.5", "4",
                                           "-1", "0.5", "4", "2", "1.5", "4", "2", "-0.1", "65536", "65536", "0.5",
                                           "513", "1", "0.5", "513", "0", "0.5", "2000000000", "0", "0.5", "4", "2",
                                           "0.5"}));
@@ -95,6 +79,7 @@ struct PointCountCase {
   const char* l;
   int srrcPoints;
   int rcPoints;
+  const char* alpha = "0.35";
 };
 
 // The number of response points hinges on the 32-bit step and, in rcpulse,
@@ -104,13 +89,14 @@ TEST(PulseFiles, ResponsePointCounts) {
       {"2400", "4", "2", 85, 86},
       {"1000", "4", "3", 126, 126},
       {"1", "4", "4", 166, 248},
+      {"2400", "4", "2", 85, 86, "1"},  // ALPHA 1 is accepted
   };
   for (const PointCountCase& c : cases) {
     for (const Generator& generator : generators) {
-      SCOPED_TRACE(std::string(generator.program) + " FS " + c.fs + " M " + c.m + " L " + c.l);
+      SCOPED_TRACE(std::string(generator.program) + " FS " + c.fs + " M " + c.m + " L " + c.l + " ALPHA " + c.alpha);
       ScratchDir dir;
-      expectNormalEnd(runIn(generator, dir, runAnswers(c.fs, c.m, c.l, "0.35")));
-      const auto points = records(readFile(dir.file("out.rsp")));
+      expectNormalEnd(runIn(generator, dir, runAnswers(c.fs, c.m, c.l, c.alpha)));
+      const auto points = fileRecords(dir.file("out.rsp"));
       ASSERT_EQ(static_cast<int>(points.size()), &generator == &generators[0] ? c.srrcPoints : c.rcPoints);
       EXPECT_EQ(points.front(), zeroRecord(generator));
     }
@@ -124,7 +110,7 @@ TEST(PulseFiles, ExactStepReachesHalfTheSampleRate) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
     expectNormalEnd(runIn(generator, dir, runAnswers("1000", "4", "3", "0.35")));
-    const auto points = records(readFile(dir.file("out.rsp")));
+    const auto points = fileRecords(dir.file("out.rsp"));
     ASSERT_EQ(points.size(), 126U);
     EXPECT_EQ(points[1].substr(0, 16), "       16.000000");
     EXPECT_EQ(points.back().substr(0, 16), "     2000.000000");
@@ -137,17 +123,17 @@ TEST(PulseFiles, LargestSpan) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
-    const ProgramRun run = runIn(generator, dir, answers({"out.lst", "out.sub", "out.rsp", "2400", "513", "1", "0.25",
+    const ProgramRun run = runIn(generator, dir, lines({"out.lst", "out.sub", "out.rsp", "2400", "513", "1", "0.25",
                                                           "512", "1", "0.25"}));
     expectNormalEnd(run);
     EXPECT_NE(run.out.find("  M*L MUST BE LESS THAN OR EQUAL TO 512.\r\nENTER NUMBER OF SAMPLES/BAUD, M"),
               std::string::npos);
-    EXPECT_EQ(records(readFile(dir.file("out.lst"))).size(), 1025U);
-    const auto subfilters = records(readFile(dir.file("out.sub")));
+    EXPECT_EQ(fileRecords(dir.file("out.lst")).size(), 1025U);
+    const auto subfilters = fileRecords(dir.file("out.sub"));
     ASSERT_EQ(subfilters.size(), 1U + 512U * 3U);
     EXPECT_EQ(subfilters.back().substr(0, 20), "      g[511][  1] = ");
     // 5 * 1025 + 1 points at most; the 32-bit step leaves srrcpulse one short.
-    EXPECT_EQ(records(readFile(dir.file("out.rsp"))).size(), &generator == &generators[0] ? 5125U : 5126U);
+    EXPECT_EQ(fileRecords(dir.file("out.rsp")).size(), &generator == &generators[0] ? 5125U : 5126U);
   }
 }
 
@@ -161,7 +147,7 @@ TEST(PulseFiles, ZeroTruncationLimitLeavesOneTap) {
     EXPECT_EQ(readFile(dir.file("out.lst")), golden(std::string(generator.golden) + "_one_tap.lst"));
     EXPECT_EQ(readFile(dir.file("out.sub")),
               crlf(" /*  In g[i][j], i is subfilter index, j is coefficient index in subfilter */\n  \n  \n  \n"));
-    const auto points = records(readFile(dir.file("out.rsp")));
+    const auto points = fileRecords(dir.file("out.rsp"));
     ASSERT_EQ(points.size(), 6U);
     for (const auto& point : points) EXPECT_EQ(point.substr(16), zeroRecord(generator).substr(16));
   }
@@ -175,7 +161,7 @@ TEST(PulseFiles, OneSamplePerBaud) {
     ScratchDir dir;
     expectNormalEnd(runIn(generator, dir, runAnswers("2400", "1", "1", "0.5")));
     EXPECT_EQ(readFile(dir.file("out.sub")), golden(std::string(generator.golden) + "_one_sample.sub"));
-    EXPECT_EQ(records(readFile(dir.file("out.lst"))).size(), 3U);
+    EXPECT_EQ(fileRecords(dir.file("out.lst")).size(), 3U);
   }
 }
 
@@ -204,7 +190,7 @@ TEST(PulseDialogue, BlankArgumentIsUsedUpAndPromptedFor) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
     const ProgramRun run =
-        runProgram(generator.program, dir.path(), answers({"", "", "q2", "", "2400", "4", "2", "0.5"}),
+        runProgram(generator.program, dir.path(), lines({"", "", "q2", "", "2400", "4", "2", "0.5"}),
                    {"  q1  ", "", "q3"});
     expectNormalEnd(run);
     const std::string prompted =
@@ -252,8 +238,26 @@ TEST(PulseDialogue, SameFileTwiceIsRefusedAtOpen) {
     const ProgramRun run = runIn(generator, dir, runAnswers("2400", "4", "2", "0.5").replace(0, 7, "out.sub"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("\r\nrun-time error F6412: OPEN(out.sub)\r\n- ", 0), 0U) << run.err;
-    EXPECT_EQ(records(run.err.substr(2)).size(), 2U);
+    EXPECT_EQ(splitRecords(run.err.substr(2)).size(), 2U);
     EXPECT_EQ(run.out.find("ENTER FILENAME FOR FREQUENCY"), std::string::npos);
+  }
+}
+
+// Answers read from a file, whose own name is typed as the list file: the
+// generators overwrite their files, but never the file the answers come
+// from.
+TEST(PulseDialogue, TheAnswersFileIsRefusedAsAnOutput) {
+  for (const Generator& generator : generators) {
+    SCOPED_TRACE(generator.program);
+    ScratchDir dir;
+    const std::string answers = lines({"ans.txt", "out.sub", "out.rsp", "2400", "4", "2", "0.5"});
+    writeFile(dir.file("ans.txt"), answers);
+    RunSetting setting;
+    setting.inputFile = "ans.txt";
+    const ProgramRun run = runProgramWith(generator.program, dir.path(), "", setting);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("\r\nrun-time error F6412: OPEN(ans.txt)\r\n- ", 0), 0U) << run.err;
+    EXPECT_EQ(readFile(dir.file("ans.txt")), answers);
   }
 }
 

@@ -48,25 +48,13 @@ void writeResponseReachingZero(const PulseProgram& program, const std::string& f
   endProgram();
 }
 
-std::string lastRecord(const std::string& contents) {
-  const size_t end = contents.rfind("\r\n");
-  const size_t start = contents.rfind("\r\n", end - 1);
-  return contents.substr(start == std::string::npos ? 0 : start + 2, end - (start == std::string::npos ? 0 : start + 2));
-}
-
-int recordCount(const std::string& contents) {
-  int count = 0;
-  for (size_t at = 0; (at = contents.find("\r\n", at)) != std::string::npos; at += 2) ++count;
-  return count;
-}
-
 TEST(PulseResponseDeathTest, ExactlyZeroResponseIsTheLogarithmsSingularity) {
   ScratchDir dir;
   EXPECT_EXIT(writeResponseReachingZero(rootRaisedCosineProgram, dir.path()), ::testing::ExitedWithCode(1),
               "run-time error M6202: MATH\r\n- log10: SING error\r\n");
-  const std::string contents = readFile(dir.file("zero.rsp"));
-  EXPECT_EQ(recordCount(contents), 15);
-  EXPECT_EQ(lastRecord(contents).substr(0, 16), "       14.000000");
+  const std::vector<std::string> records = splitRecords(readFile(dir.file("zero.rsp")));
+  ASSERT_EQ(records.size(), 15u);
+  EXPECT_EQ(records.back().substr(0, 16), "       14.000000");
 }
 
 TEST(PulseResponseDeathTest, ZeroResponseTakesTheFloorInRaisedCosine) {
@@ -74,7 +62,7 @@ TEST(PulseResponseDeathTest, ZeroResponseTakesTheFloorInRaisedCosine) {
   EXPECT_EXIT(writeResponseReachingZero(raisedCosineProgram, dir.path()), ::testing::ExitedWithCode(0), "");
   const std::string contents = readFile(dir.file("zero.rsp"));
   // -120 dB for the floor, relative to 20*log10(2) at 0 Hz.
-  EXPECT_EQ(recordCount(contents), 17);  // the extra 1 Hz adds the point at 16 Hz
+  EXPECT_EQ(splitRecords(contents).size(), 17u);  // the extra 1 Hz adds the point at 16 Hz
   EXPECT_NE(contents.find("\r\n       15.000000     -126.020600\r\n       16.000000"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -32,6 +33,15 @@ void resetChildProcess(unsigned long fileSizeLimit) {
 
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
                       const std::vector<std::string>& args, unsigned long fileSizeLimit) {
+  RunSetting setting;
+  setting.args = args;
+  setting.fileSizeLimit = fileSizeLimit;
+  return runProgramWith(program, workDir, input, setting);
+}
+
+ProgramRun runProgramWith(const std::string& program, const std::string& workDir, const std::string& input,
+                          const RunSetting& setting) {
+  const std::vector<std::string>& args = setting.args;
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
   std::string path = programPath(program);
@@ -43,7 +53,15 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    resetChildProcess(fileSizeLimit);
+    if (!setting.inputFile.empty()) {
+      const int file = open(setting.inputFile.c_str(), O_RDONLY);
+      if (file < 0 || dup2(file, 0) < 0) _exit(126);
+      close(file);
+    }
+    if (setting.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(125);
+    }
+    resetChildProcess(setting.fileSizeLimit);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -58,7 +76,7 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
   ProgramRun run;
   size_t written = 0;
   int inFd = inPipe[1];
-  if (input.empty()) {
+  if (input.empty() || !setting.inputFile.empty()) {
     close(inFd);
     inFd = -1;
   } else {
@@ -137,4 +155,35 @@ std::string crlf(const std::string& text) {
     r += c;
   }
   return r;
+}
+
+std::string lines(const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& answer : answers) text += answer + "\n";
+  return text;
+}
+
+std::vector<std::string> splitRecords(const std::string& text) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    records.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) records.push_back(text.substr(start));
+  return records;
+}
+
+std::vector<std::string> fileRecords(const std::string& path) {
+  const std::string text = readFile(path);
+  if (!text.empty() && !text.ends_with("\r\n")) throw std::runtime_error(path + ": text after the last CR LF");
+  return splitRecords(text);
+}
+
+std::vector<std::string> deviationLines(const std::string& console) {
+  std::vector<std::string> found;
+  for (const std::string& record : splitRecords(console)) {
+    const std::size_t at = record.find("DEVIATION =");
+    if (at != std::string::npos) found.push_back(record.substr(at));
+  }
+  return found;
 }

@@ -30,6 +30,21 @@ std::string programPath(const std::string& name);
 ProgramRun runProgram(const std::string& program, const std::string& workDir, const std::string& input,
                       const std::vector<std::string>& args = {}, unsigned long fileSizeLimit = 0);
 
+// Everything runProgramWith can change about the child.
+struct RunSetting {
+  std::vector<std::string> args;
+  unsigned long fileSizeLimit = 0;
+  // Standard input from this file of workDir instead of the pipe (`input`
+  // is then not used).
+  std::string inputFile;
+  // When the tests run as root: the program runs as user and group 65534,
+  // so that the permission bits of a file hold for it (workDir must then be
+  // open to everyone).
+  bool unprivileged = false;
+};
+ProgramRun runProgramWith(const std::string& program, const std::string& workDir, const std::string& input,
+                          const RunSetting& setting);
+
 // A fresh empty folder, removed with its contents when the object goes.
 class ScratchDir {
  public:
@@ -51,3 +66,18 @@ bool fileExists(const std::string& path);
 std::string testDataPath(const std::string& name);
 // Turns "\n" into "\r\n" (golden texts are written with plain line ends).
 std::string crlf(const std::string& text);
+
+// The answers of a dialogue, one line each.
+std::string lines(const std::vector<std::string>& answers);
+
+// The records of a file: the text before each CR LF. Text after the last
+// CR LF is kept as one more record, so that a comparison sees it.
+std::vector<std::string> splitRecords(const std::string& text);
+
+// The records of a file, every one of which must end with CR LF: text after
+// the last CR LF throws, which fails the test reading the file.
+std::vector<std::string> fileRecords(const std::string& path);
+
+// The "DEVIATION =" records a design wrote to the console, in order, as
+// shown (without the line ends).
+std::vector<std::string> deviationLines(const std::string& console);

@@ -118,6 +118,13 @@ TEST(GridSetUp, LastPointNearHalfIsDroppedWhereTheFilterMustVanishThere) {
     ASSERT_EQ(s.outcome, EngineOutcome::Completed);
     EXPECT_EQ(s.grid()[s.gridCount()] == 0.5, !c.dropped);
   }
+  // Only a point beyond 0.5 - spacing goes: at 1024 Hz these bands give the
+  // spacing 0.25 / 256 = 2^-10 exactly, and the last point 511 / 1024 is
+  // exactly 0.5 - spacing.
+  PreparedGrid exact(makeSpec(32, 1, 16, {{0, 128, 1, 1}, {383, 511, 0, 1}}, 1024.0));
+  ASSERT_EQ(exact.outcome, EngineOutcome::Completed);
+  EXPECT_EQ(exact.shape.gridSpacing, 0x1p-10);
+  EXPECT_EQ(exact.grid()[exact.gridCount()], 0.5 - 0x1p-10);
 }
 
 TEST(GridSetUp, SymmetryFactorDividesDesiredAndMultipliesWeight) {
