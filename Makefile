@@ -1,6 +1,7 @@
 # Two commands do everything on a fresh clone: `make example` and `make test`.
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR     ?= build-tsan
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_HARNESSES := list_read formatted_read layout_format file_names
@@ -10,7 +11,7 @@ EXAMPLE_DIR  := $(BUILD_DIR)/example
 PREFIX       ?= /usr/local
 PLOTS_DIR    := $(BUILD_DIR)/plots
 
-.PHONY: all build test example sanitize benchmark install package plots fuzz fuzz-smoke clean
+.PHONY: all build test example sanitize tsan benchmark install package plots fuzz fuzz-smoke clean
 
 all: build
 
@@ -38,6 +39,16 @@ sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=handle_sigfpe=0:detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The tests that run the worker pool's threads, built with ThreadSanitizer;
+# a reported race fails the run.
+$(TSAN_DIR)/CMakeCache.txt:
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHREAD_SANITIZE=ON
+
+tsan: $(TSAN_DIR)/CMakeCache.txt
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+	  ctest --test-dir $(TSAN_DIR) -L threads --output-on-failure -j $(JOBS)
 
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
@@ -81,4 +92,4 @@ plots: build
 	tools/draw_examples.sh $(BUILD_DIR) $(PLOTS_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -9,8 +9,10 @@
 #include <cstdint>
 
 #include "firdesign/fir_design.h"
+#include "parallel/worker_pool.h"
 
-void computeDesign(FirDesign& design);
+// The exchange's error sweeps go on the pool's threads.
+void computeDesign(FirDesign& design, WorkerPool& pool);
 
 // The failure-to-converge block, with the number of the iteration whose
 // deviation failed to grow.

@@ -24,4 +24,5 @@ struct FirDesign {
   std::int32_t responsePointCount;
   float responseFrequencies[maxResponsePoints + 1];
   float responseValues[maxResponsePoints + 1];
+  bool responsePointFaulted[maxResponsePoints + 1];  // raised a fault when computed on the pool
 };

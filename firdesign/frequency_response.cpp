@@ -5,10 +5,15 @@
 
 #include "io/format.h"
 #include "io/narrowing.h"
+#include "parallel/worker_environment.h"
 
 namespace {
 
 constexpr float magnitudeFloor = 1.0E-15f;
+
+// Rough cost of one term of a point's sum (two extended sines and cosines),
+// in the pool's units.
+constexpr std::int64_t responseTermCost = 500;
 
 // Number of points from FSTART to FSTOP. The extended quotient is compared
 // with the capacity and with zero before it is converted, so a range of any
@@ -61,9 +66,17 @@ float responseMagnitude(const FirDesign& design, float f) {
   return round32(sqrtl(cosineSquare + sineSquare));
 }
 
+// Point K's normalized frequency into responseFrequencies(K) and its
+// magnitude into responseValues(K).
+void computeResponsePoint(FirDesign& design, std::int32_t K) {
+  design.responseFrequencies[K] =
+      round32(static_cast<long double>(K - 1) * design.responseStep + design.request.FSTART);
+  design.responseValues[K] = responseMagnitude(design, design.responseFrequencies[K]);
+}
+
 }  // namespace
 
-void evaluateFrequencyResponse(FirDesign& design) {
+void evaluateFrequencyResponse(FirDesign& design, WorkerPool& pool) {
   const DesignSpec& request = design.request;
   const bool linearScale = isLinearScale(request.plotScale);
 
@@ -77,12 +90,25 @@ void evaluateFrequencyResponse(FirDesign& design) {
   design.responsePointCount = points.count;
   if (points.cut) writeListDirected(consoleUnitNumber, {" RESPONSE RANGE TOO WIDE - ONLY 4001 POINTS COMPUTED"});
 
+  // Every point's frequency and magnitude first, on all the pool's threads
+  // with the exceptions masked; a point that raised a fault is marked.
+  auto sweep = [&design](std::int32_t first, std::int32_t last) {
+    for (std::int32_t K = first; K <= last; ++K) {
+      computeResponsePoint(design, K);
+      design.responsePointFaulted[K] = takeFaultFlags();
+    }
+  };
+  const std::int64_t pointCost = design.problem.cosineCount * responseTermCost;
+  pool.sweep(1, design.responsePointCount, pointCost, sweep);
+
+  // Then the points in order, as one pass would take them: a marked point is
+  // computed again here, where the traps are on, so that its fault ends the
+  // run after the rows before it, exactly where one pass would.
   float* frequencies = design.responseFrequencies;
   float* values = design.responseValues;
   for (int K = 1; K <= design.responsePointCount; ++K) {
-    frequencies[K] = round32(static_cast<long double>(K - 1) * design.responseStep + request.FSTART);
-    const float absoluteResponse = responseMagnitude(design, frequencies[K]);
-    values[K] = absoluteResponse;
+    if (design.responsePointFaulted[K]) computeResponsePoint(design, K);
+    const float absoluteResponse = values[K];
     // The dB values never fall below 20 log10(1.0E-15), about -300 dB.
     if (!(absoluteResponse > magnitudeFloor)) values[K] = magnitudeFloor;
     values[K] = round32(20.0f * log10l(values[K]));

@@ -11,6 +11,8 @@
 #include "firdesign/result_files.h"
 #include "io/format.h"
 #include "io/narrowing.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 
 namespace {
 // One design per run; owned here for the whole run and never freed.
@@ -23,10 +25,14 @@ void runFirDesign() {
   design.hooks = HookState{};
   design.request.filterType = 0;
 
+  // Its threads start at the first sweep that needs them; the run ends
+  // without stopping them.
+  WorkerPool pool(availableThreadCount());
+
   readDesignSpec(design.request);
-  computeDesign(design);
+  computeDesign(design, pool);
   writeDesignListing(design);
-  evaluateFrequencyResponse(design);
+  evaluateFrequencyResponse(design, pool);
 
   writeFormatted(consoleUnitNumber, "(/1X,'PLOTTING THE FREQUENCY RESPONSE')");
   plotResponse(design.responseFrequencies, design.responseValues, design.responsePointCount, listingUnit,

@@ -11,6 +11,8 @@
 #include "library/design_request.h"
 #include "library/design_run.h"
 #include "library/filter_design.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/fault_flags.h"
 
 namespace filterdesign {
@@ -127,8 +129,11 @@ DesignResult designFilter(const DesignRequest& request) {
   GridProblem& problem = work->problem;
   const double pi = round64(4.0L * atanl(1.0L));
   problem.twoPi = round64(2.0L * pi);
+  // The call's own threads, started only for a large design and ended when
+  // it returns.
+  WorkerPool pool(availableThreadCount());
   runDesign(work->answers, builtInPointFunctions(work->answers), request.iterationLimit, problem, work->shape, work->H,
-            work->run);
+            work->run, pool);
 
   const DesignRun& run = work->run;
   result.status = statusOf(run.outcome, run.exchange.end);

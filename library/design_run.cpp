@@ -5,13 +5,13 @@
 #include "remez/problem_setup.h"
 
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit,
-               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run) {
+               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
   MaskedRegion masked;
   run = DesignRun{};
   run.outcome = setUpProblem(request, functions, problem, shape);
   if (run.outcome != EngineOutcome::Completed) return;
   run.exchangeStarted = true;
-  run.outcome = runExchange(problem, limit, run.exchange);
+  run.outcome = runExchange(problem, limit, run.exchange, pool);
   if (run.outcome != EngineOutcome::Completed) return;
   run.impulseResponseStarted = true;
   recoverImpulseResponse(problem, shape, H);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "io/precision.h"
+#include "parallel/worker_pool.h"
 #include "remez/design_spec.h"
 #include "remez/engine_outcome.h"
 #include "remez/exchange.h"
@@ -31,6 +32,7 @@ struct DesignRun {
 // and weight from `functions`, with at most `limit` exchange
 // iterations (1 to maxIterationLimit). problem.twoPi must be set. Fills
 // `problem`, `shape`, H(1) to H(halfCount) and `run`. The caller's
-// floating-point environment is left as it was found.
+// floating-point environment is left as it was found. The exchange's error
+// sweeps go on the pool's threads.
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit,
-               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run);
+               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool);

@@ -13,7 +13,8 @@
 // become its BrokeDownInRounding outcome; no input makes a call trap, crash
 // or loop. The results are fixed-capacity records, returned by value; a call
 // allocates only its own working storage (about 120 KB for a design), once,
-// before it computes. Link the CMake target filterdesign_library.
+// before it computes, and the threads of a large design (below). Link the
+// CMake target filterdesign_library.
 //
 //   filterdesign::DesignRequest request;
 //   request.filterLength = 32;
@@ -112,7 +113,10 @@ struct DesignResult {
   double iterationDeviations[maxIterationLimit] = {};
 };
 
-// Designs one filter. Never throws, never stops the process.
+// Designs one filter. Never throws, never stops the process. A large design
+// puts the exchange's error sweeps on threads of its own, as many as the
+// process may run on (or FIRDESIGN_THREADS, 1 for none), which end before
+// it returns; the bits are the same at any number of threads.
 DesignResult designFilter(const DesignRequest& request);
 
 // The generators' answers. FS and ALPHA are rounded to 32-bit reals as the

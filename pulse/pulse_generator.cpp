@@ -1,5 +1,7 @@
 #include "pulse/pulse_generator.h"
 
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_dialogue.h"
 #include "pulse/pulse_response.h"
@@ -15,5 +17,6 @@ void runPulseGenerator(const PulseProgram& program) {
   runPulseDialogue(program, design);
   computeTaps(program, design, taps);
   writeSubfilterFile(program, design, taps);
-  writePulseResponse(program, design, taps);
+  WorkerPool pool(availableThreadCount());
+  writePulseResponse(program, design, taps, pool);
 }

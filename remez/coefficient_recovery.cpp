@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "io/narrowing.h"
+#include "parallel/worker_environment.h"
 #include "remez/engine_math.h"
 #include "remez/lagrange.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 // Distance in x within which a sample point counts as an extremal abscissa.
 constexpr float matchTolerance = 1.0E-6f;
+
+// Rough cost of one term of the cosine transform (an extended cosine of a
+// large argument), in the pool's units.
+constexpr std::int64_t cosineTermCost = 100;
 
 // Working rows, indexed from 1; the same fixed capacity as the extremal set.
 struct RecoveryWork {
@@ -56,16 +61,31 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
 
 // Cosine transform of the samples, scaled: coefficients of the series in
 // the (possibly mapped) frequency.
-void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor) {
+//
+// The coefficients are independent sums: they are formed on the pool's
+// threads, and one whose sum raised a fault is formed again here, so that
+// the calling thread's flags end as one pass over them leaves them.
+void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor, WorkerPool& pool) {
   const std::int32_t count = problem.cosineCount;
   const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
-  for (std::int32_t j = 1; j <= count; ++j) {
+  auto coefficient = [&](std::int32_t j) {
     const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
     for (std::int32_t k = 1; k <= count - 1; ++k) {
       sum = sum + work.sampleValues[k + 1] * cosl(a * k);
     }
-    problem.cosineCoefficients[j] = round32(2.0L * sum + work.sampleValues[1]);
+    return round32(2.0L * sum + work.sampleValues[1]);
+  };
+  bool faulted[extremalCapacity + 1];
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      problem.cosineCoefficients[j] = coefficient(j);
+      faulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, count, static_cast<std::int64_t>(count) * cosineTermCost, sweep);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    if (faulted[j]) problem.cosineCoefficients[j] = coefficient(j);
   }
   for (std::int32_t j = 2; j <= count; ++j) {
     problem.cosineCoefficients[j] =
@@ -118,7 +138,7 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
 
 }  // namespace
 
-void recoverCoefficients(GridProblem& problem) {
+void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
   RecoveryWork work;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
@@ -137,7 +157,7 @@ void recoverCoefficients(GridProblem& problem) {
   }
 
   samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);
-  transformSamples(problem, work, sampleDivisor);
+  transformSamples(problem, work, sampleDivisor, pool);
   if (!fullRange) convertFromMappedVariable(problem, work, mapScale, mapOffset);
   if (count <= 3) {
     problem.cosineCoefficients[count + 1] = 0.0f;

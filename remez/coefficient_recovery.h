@@ -2,6 +2,7 @@
 // Turns the final polynomial of the exchange, held by its values at the
 // extremal abscissae, into the cosineCount coefficients of a cosine series in
 // frequency: sum of cosineCoefficients(i) cos(2 pi (i-1) f).
+#include "parallel/worker_pool.h"
 #include "remez/grid_problem.h"
 
 // Samples the polynomial at cosineCount equally spaced points (through a
@@ -9,5 +10,6 @@
 // transform and, for a mapped grid, converts the series back to x. grid(1)
 // is left rounded to 32 bits (the listing shows it so); abscissae(n+1) holds
 // the sentinel -2. For cosineCount <= 3 the two slots after the last
-// coefficient are set to 0.
-void recoverCoefficients(GridProblem& problem);
+// coefficient are set to 0. The transform's sums are formed on the pool's
+// threads, with the same bits and the same flags raised as in one pass.
+void recoverCoefficients(GridProblem& problem, WorkerPool& pool);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "io/narrowing.h"
+#include "parallel/worker_environment.h"
 #include "remez/coefficient_recovery.h"
 #include "remez/fault_flags.h"
 #include "remez/lagrange.h"
@@ -13,9 +14,27 @@ namespace {
 // constant, 1.0000100135803223).
 constexpr float surplusMargin = 1.00001f;
 
+// Rough cost of one term of a grid point's interpolation (a division and a
+// product-sum in extended precision), in the pool's units.
+constexpr std::int64_t interpolationTermCost = 12;
+
+// Rough cost of one factor of a Lagrange weight's product, in the same units.
+constexpr std::int64_t productTermCost = 8;
+
+// The weighted error at every grid point of one iteration, computed ahead
+// on the pool when the pool would put more than one thread on it. The
+// search reads an entry only where it would compute the error itself, so an
+// entry it never reads has no effect; an entry whose computation raised a
+// fault is computed again when the search reaches it, in the search's order.
+struct ErrorTable {
+  float error[gridCapacity + 1];
+  bool faulted[gridCapacity + 1];
+};
+
 // The working values of one iteration's search for the new extremal set.
 struct Search {
   GridProblem& problem;
+  const ErrorTable* ahead;     // the errors computed ahead, or none
   std::int32_t n;              // number of extremal points
   float deviation;             // the reference level, rounded to 32 bits
   std::int32_t errorSign;      // sign the error must have at the point searched
@@ -27,13 +46,32 @@ struct Search {
   float firstErrorLevel;       // comparisonLevel after the first point
 };
 
-// (polynomial - desired) x weight at grid index l, rounded to 32 bits, with
-// the sign the search wants.
+// (polynomial - desired) x weight at grid index l, rounded to 32 bits.
+float weightedErrorAt(const GridProblem& p, std::int32_t l, std::int32_t n) {
+  return round32((static_cast<long double>(interpolateAt(p, l, n)) - p.gridDesired[l]) * p.gridWeight[l]);
+}
+
+// The weighted error at l with the sign the search wants.
 float signedError(const Search& s, std::int32_t l) {
-  const GridProblem& p = s.problem;
-  const float weightedError =
-      round32((static_cast<long double>(interpolateAt(p, l, s.n)) - p.gridDesired[l]) * p.gridWeight[l]);
+  const bool ready = s.ahead != nullptr && !s.ahead->faulted[l];
+  const float weightedError = ready ? s.ahead->error[l] : weightedErrorAt(s.problem, l, s.n);
   return s.errorSign > 0 ? weightedError : -weightedError;
+}
+
+// Fills the table on the pool's threads; false, with nothing computed, when
+// the pool would keep the sweep on the calling thread, which then computes
+// only the errors the search reads.
+bool computeErrorsAhead(const GridProblem& p, std::int32_t n, WorkerPool& pool, ErrorTable& table) {
+  const std::int64_t pointCost = static_cast<std::int64_t>(n) * interpolationTermCost;
+  if (pool.threadsFor(p.gridCount, pointCost) <= 1) return false;
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t l = first; l <= last; ++l) {
+      table.error[l] = weightedErrorAt(p, l, n);
+      table.faulted[l] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, p.gridCount, pointCost, sweep);
+  return true;
 }
 
 // Point j moves to the top of the ascent that starts at l (whose signed error
@@ -121,6 +159,23 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
   return false;
 }
 
+// The Lagrange weights of the extremal set, independent products: formed on
+// the pool's threads, and one whose product raised a fault formed again
+// here, so that the calling thread's flags end as one pass leaves them.
+void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, WorkerPool& pool) {
+  bool faulted[extremalCapacity + 1];
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
+      faulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    if (faulted[j]) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
+  }
+}
+
 // What became of one iteration's reference: solved, or ended by a zero
 // weight or a fault, before or after its deviation was formed.
 enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDeviation };
@@ -130,13 +185,14 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // the raw deviation is positive, else +1, and keeps the signed deviation in
 // `signedDeviation`. The flags are tested where a fault has to end the
 // design: before the zero-weight test and before the deviation is shown.
-Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation) {
+Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
+                         WorkerPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
     p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
-  for (std::int32_t j = 1; j <= n; ++j) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, productStride);
+  formLagrangeWeights(p, n, productStride, pool);
   if (faultRaised()) return Reference::FaultBeforeDeviation;
   if (extremalWeightIsZero(p, n)) return Reference::ZeroWeight;
 
@@ -171,9 +227,11 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) {
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, WorkerPool& pool,
+                    ErrorTable& table) {
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  Search s{p, nullptr, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  if (computeErrorsAhead(p, n, pool, table)) s.ahead = &table;
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -228,9 +286,10 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign) 
 
 }  // namespace
 
-EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace) {
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool) {
   MaskedRegion masked;
   const std::int32_t n = problem.cosineCount + 1;
+  ErrorTable table;  // refilled by every iteration that computes ahead
   trace.end = ExchangeEnd::Interrupted;
   trace.deviationCount = 0;
   problem.iterationCount = 0;
@@ -244,7 +303,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
     }
     std::int32_t deviationSign = 1;
     double signedDeviation = 0.0;
-    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation);
+    const Reference reference = solveReference(problem, n, deviationSign, signedDeviation, pool);
     if (reference == Reference::ZeroWeight) return EngineOutcome::ZeroWeight;
     if (reference == Reference::FaultBeforeDeviation) return EngineOutcome::BrokeDownInRounding;
     trace.deviations[++trace.deviationCount] = signedDeviation;
@@ -254,7 +313,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       break;
     }
     previousDeviation = round32(problem.deviation);
-    const Step step = exchangePoints(problem, n, deviationSign);
+    const Step step = exchangePoints(problem, n, deviationSign, pool, table);
     // The search only compares and moves indices within their bounds; a
     // fault in it ends the design here, before the next deviation.
     if (faultRaised()) return EngineOutcome::BrokeDownInRounding;
@@ -263,6 +322,6 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       break;
     }
   }
-  recoverCoefficients(problem);
+  recoverCoefficients(problem, pool);
   return faultRaised() ? EngineOutcome::BrokeDownInRounding : EngineOutcome::Completed;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "io/precision.h"
+#include "parallel/worker_pool.h"
 #include "remez/engine_outcome.h"
 #include "remez/grid_problem.h"
 
@@ -35,4 +36,7 @@ struct ExchangeTrace {
 // weight 0 ends it as ZeroWeight before that iteration's deviation is
 // formed; a fault as BrokeDownInRounding, with the deviations recorded up
 // to the fault (an iteration's deviation only when it was formed cleanly).
-EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace);
+// The weighted errors of a large grid are computed on the pool's threads
+// ahead of each search; the result, and the point where a fault ends the
+// design, are those of the search computing each error itself as it walks.
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool);

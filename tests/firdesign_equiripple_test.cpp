@@ -12,6 +12,8 @@
 #include "firdesign/fir_design.h"
 #include "firdesign/impulse_response.h"
 #include "library/design_run.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
@@ -27,8 +29,9 @@ struct Design {
     request = makeSpec(length, type, density, b);
     design->request = request;
     setPi(design->problem, design->pi);
+    WorkerPool pool(availableThreadCount());
     runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
-              design->shape, design->H, design->run);
+              design->shape, design->H, design->run, pool);
     outcome = design->run.outcome;
   }
 

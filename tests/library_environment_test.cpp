@@ -77,6 +77,7 @@ DesignRequest request(int length, FilterType type, std::initializer_list<double>
 const std::vector<DesignRequest>& designs() {
   static const std::vector<DesignRequest> all = {
       request(32, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 10}),
+      request(160, FilterType::Multiband, {0, 1000, 1200, 4000}, {1, 0}, {1, 10}),  // on the worker pool
       request(31, FilterType::Hilbert, {400, 3600}, {1}, {1}),
       request(20, FilterType::Differentiator, {0, 4000}, {0.00025}, {1}),
       request(21, FilterType::Multiband, {0, 2000, 2000, 4000}, {1, 0}, {1, 1}),  // breaks down

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/units.h"
+#include "parallel/worker_pool.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 #include "pulse/pulse_response.h"
@@ -42,7 +43,8 @@ void writeResponseReachingZero(const PulseProgram& program, const std::string& f
   g.at(-1) = 0.5;
   g.at(0) = 1.0;
   g.at(1) = 0.5;
-  writePulseResponse(program, design, g);
+  WorkerPool pool(4, 1);  // every sweep spread over the threads
+  writePulseResponse(program, design, g, pool);
   endProgram();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/coefficient_recovery.h"
 #include "remez/lagrange.h"
 #include "tests/engine_fixture.h"
@@ -36,7 +38,8 @@ void expectSeriesRecovered(const std::vector<double>& frequencies, const std::ve
   const int stride = (count - 1) / 15 + 1;
   for (int j = 1; j <= n; ++j) p->lagrangeWeights[j] = lagrangeWeight(*p, j, n, stride);
   const float firstFrequency = static_cast<float>(p->grid[1]);
-  recoverCoefficients(*p);
+  WorkerPool pool(availableThreadCount());
+  recoverCoefficients(*p, pool);
   for (int i = 1; i <= count; ++i) EXPECT_NEAR(p->cosineCoefficients[i], series[i - 1], 2e-5) << i;
   if (count <= 3) {
     EXPECT_EQ(p->cosineCoefficients[count + 1], 0.0f);

@@ -4,11 +4,20 @@
 #include <memory>
 #include <vector>
 
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
 #include "remez/exchange.h"
 #include "remez/problem_setup.h"
 #include "tests/engine_fixture.h"
 
 namespace {
+
+// The exchange on as many threads as FIRDESIGN_THREADS asks for, as in a
+// program run.
+EngineOutcome exchange(GridProblem& problem, ExchangeTrace& trace) {
+  WorkerPool pool(availableThreadCount());
+  return runExchange(problem, iterationLimit, trace, pool);
+}
 
 std::unique_ptr<GridProblem> prepared(DesignSpec request) {
   auto p = std::make_unique<GridProblem>();
@@ -26,8 +35,8 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
     auto positive = std::make_unique<GridProblem>(*hilbert);
     for (int j = 1; j <= positive->gridCount; ++j) positive->gridWeight[j] = -positive->gridWeight[j];
     auto h = std::make_unique<ExchangeTrace>(), q = std::make_unique<ExchangeTrace>();
-    ASSERT_EQ(runExchange(*hilbert, iterationLimit, *h), EngineOutcome::Completed);
-    ASSERT_EQ(runExchange(*positive, iterationLimit, *q), EngineOutcome::Completed);
+    ASSERT_EQ(exchange(*hilbert, *h), EngineOutcome::Completed);
+    ASSERT_EQ(exchange(*positive, *q), EngineOutcome::Completed);
     EXPECT_EQ(hilbert->deviation, positive->deviation);
     EXPECT_EQ(hilbert->iterationCount, positive->iterationCount);
     for (int j = 1; j <= hilbert->cosineCount; ++j) {
@@ -46,7 +55,7 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
 TEST(Exchange, AnExtremalPointOfWeightZeroEndsTheDesignBeforeItsDeviationLine) {
   auto p = prepared(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 0}}));
   auto trace = std::make_unique<ExchangeTrace>();
-  EXPECT_EQ(runExchange(*p, iterationLimit, *trace), EngineOutcome::ZeroWeight);
+  EXPECT_EQ(exchange(*p, *trace), EngineOutcome::ZeroWeight);
   EXPECT_EQ(trace->deviationCount, 0);
   EXPECT_EQ(trace->end, ExchangeEnd::Interrupted);
 }
@@ -60,7 +69,7 @@ TEST(Exchange, ABandOfWeightZeroThatTheSetNeverVisitsDesignsNormally) {
   }
   for (int j = 1; j <= p->cosineCount + 1; ++j) ASSERT_NE(p->extremalIndices[j], zeroWeightPoint);
   auto trace = std::make_unique<ExchangeTrace>();
-  EXPECT_EQ(runExchange(*p, iterationLimit, *trace), EngineOutcome::Completed);
+  EXPECT_EQ(exchange(*p, *trace), EngineOutcome::Completed);
   EXPECT_GT(p->deviation, 0.0);
   EXPECT_LE(p->iterationCount, iterationLimit);
 }
