@@ -11,7 +11,7 @@ EXAMPLE_DIR  := $(BUILD_DIR)/example
 PREFIX       ?= /usr/local
 PLOTS_DIR    := $(BUILD_DIR)/plots
 
-.PHONY: all build test example sanitize tsan benchmark install package plots fuzz fuzz-smoke clean
+.PHONY: all build test example sanitize tsan benchmark benchmark-lp install package plots fuzz fuzz-smoke clean
 
 all: build
 
@@ -53,6 +53,20 @@ tsan: $(TSAN_DIR)/CMakeCache.txt
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
+
+# The engine's 400-tap design against a general LP solver (HiGHS, through
+# Debian's python3-scipy) on the same grid problem; skipped without scipy.
+# Debian's python3, not whichever comes first on PATH.
+PYTHON3 ?= /usr/bin/python3
+benchmark-lp: build
+	@if ! $(PYTHON3) -c "import scipy" 2>/dev/null; then \
+	  echo "python3-scipy not found; LP comparison skipped"; \
+	elif [ -x $(BUILD_DIR)/benchmark_design ]; then \
+	  $(PYTHON3) benchmarks/lp_comparison.py $(BUILD_DIR)/grid_problem_dump $(BUILD_DIR)/benchmark_design; \
+	else \
+	  echo "Google Benchmark not found; the engine is not timed"; \
+	  $(PYTHON3) benchmarks/lp_comparison.py $(BUILD_DIR)/grid_problem_dump; \
+	fi
 
 # The fuzzing harnesses of the text runtime, built with clang and libFuzzer.
 $(FUZZ_DIR)/CMakeCache.txt:

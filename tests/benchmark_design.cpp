@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmarks/length400_request.h"
 #include "firdesign/fir_design.h"
 #include "io/narrowing.h"
 #include "library/design_run.h"
@@ -27,27 +28,7 @@ namespace {
 
 const std::int32_t everyThread = availableThreadCount();
 
-void prepare(FirDesign& design) {
-  design = FirDesign{};
-  design.pi = static_cast<double>(4.0L * atanl(1.0L));
-  design.problem.twoPi = static_cast<double>(2.0L * design.pi);
-  DesignSpec& request = design.request;
-  request.plotScale = 'L';
-  request.samplingFrequency = 8000.0;
-  request.filterLength = 400;
-  request.filterType = 1;
-  request.bandCount = 2;
-  request.gridDensity = 8;
-  const double edges[] = {0.0, 1000.0, 1100.0, 4000.0};
-  for (int j = 1; j <= 4; ++j) request.EDGE[j] = edges[j - 1] / request.samplingFrequency;
-  request.totalBandWidth = (request.EDGE[2] - request.EDGE[1]) + (request.EDGE[4] - request.EDGE[3]);
-  request.userAmplitude = 'N';
-  request.userWeighting = 'N';
-  request.desiredValues[1] = 1.0f;
-  request.desiredValues[2] = 0.0f;
-  request.WT[1] = 1.0f;
-  request.WT[2] = 10.0f;
-}
+void prepare(FirDesign& design) { prepareLength400Design(design); }
 
 EngineOutcome design400(FirDesign& design, WorkerPool& pool) {
   runDesign(design.request, builtInPointFunctions(design.request), iterationLimit, design.problem, design.shape,
