@@ -49,8 +49,8 @@ int main() {
   auto design = std::make_unique<FirDesign>();
   prepareLength400Design(*design);
   WorkerPool pool(availableThreadCount());
-  runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
-            design->shape, design->H, design->run, pool);
+  runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem, design->shape,
+            design->H, design->run, pool);
   if (design->run.outcome != EngineOutcome::Completed) {
     std::fprintf(stderr, "grid_problem_dump: the design did not complete\n");
     return 1;

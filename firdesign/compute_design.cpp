@@ -16,8 +16,8 @@ void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount) 
 
 void computeDesign(FirDesign& design, WorkerPool& pool) {
   DesignRun& run = design.run;
-  runDesign(design.request, dialoguePointFunctions(design), iterationLimit, design.problem, design.shape, design.H,
-            run, pool);
+  runDesign(design.request, dialoguePointFunctions(design), iterationLimit, design.problem, design.shape, design.H, run,
+            pool);
   if (run.outcome == EngineOutcome::GridCapacityExceeded) {
     writeListDirected(consoleUnitNumber, {" FILTER LENGTH*GRID DENSITY too large."});
     writeListDirected(consoleUnitNumber, {" Array dimensions exceeded."});

@@ -29,8 +29,8 @@ void writeImpulseResponse(const FirDesign& design) {
   const int n = design.problem.cosineCount;
   const bool antisymmetric = design.shape.antisymmetric == 1;
   writeFormatted(listingUnit, "(15X,'***** IMPULSE RESPONSE *****')");
-  const char* layout = antisymmetric ? "(13X,'H(',I2,') = ',E15.8,' = -H(',I3,')')"
-                                     : "(13X,'H(',I2,') = ',E15.8,' = H(',I3,')')";
+  const char* layout =
+      antisymmetric ? "(13X,'H(',I2,') = ',E15.8,' = -H(',I3,')')" : "(13X,'H(',I2,') = ',E15.8,' = H(',I3,')')";
   for (int j = 1; j <= n; ++j) {
     const int k = design.request.filterLength + 1 - j;
     writeFormatted(listingUnit, layout, {j, design.H[j], k});

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int console = consoleUnitNumber;
 
-
 void readLine(char* target, int length) { readFormatted(console, "(A)", target, length); }
 
 // Divides an entered frequency by the sampling frequency in extended

@@ -17,8 +17,8 @@ struct FirDesign {
   GridProblem problem;
   ProblemShape shape;
   HookState hooks;
-  DesignRun run;  // how the engine went, for the console lines written after it
-  double pi;  // 4 arctan(1), 64-bit; problem.twoPi = 2 pi
+  DesignRun run;                  // how the engine went, for the console lines written after it
+  double pi;                      // 4 arctan(1), 64-bit; problem.twoPi = 2 pi
   float H[extremalCapacity + 1];  // H[1..halfCount], the first half of the taps
   float responseStep;
   std::int32_t responsePointCount;

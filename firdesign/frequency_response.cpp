@@ -25,8 +25,7 @@ struct ResponsePointCount {
 };
 
 ResponsePointCount countResponsePoints(const DesignSpec& request, float responseStep) {
-  const long double quotient =
-      (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
+  const long double quotient = (static_cast<long double>(request.FSTOP) - request.FSTART) / responseStep + 1.0L;
   if (quotient >= static_cast<long double>(maxResponsePoints) + 1.0L) return {maxResponsePoints, true};
   if (!(quotient > 0.0L)) return {0, false};
   return {truncate32(quotient), false};

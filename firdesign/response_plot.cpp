@@ -11,8 +11,7 @@ namespace {
 constexpr int plotWidth = 60;
 }
 
-float plotResponse(const float* frequencies, const float* values, std::int32_t count, std::int32_t unit,
-                   char scale) {
+float plotResponse(const float* frequencies, const float* values, std::int32_t count, std::int32_t unit, char scale) {
   float plotMax = -1.0E20f;
   const bool dbScale = isDbScale(scale);
   writeFormatted(unit, dbScale ? "(/'    F    ',60X,'      DB')" : "(/'    F    ',60X,'     GAIN')");

@@ -5,5 +5,4 @@
 // from the first, frequency on the left, a 60-column frame with the point's
 // mark, the value on the right. Arrays are indexed from 1. Returns the
 // largest value of all points.
-float plotResponse(const float* frequencies, const float* values, std::int32_t count, std::int32_t unit,
-                   char scale);
+float plotResponse(const float* frequencies, const float* values, std::int32_t count, std::int32_t unit, char scale);

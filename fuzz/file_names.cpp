@@ -9,6 +9,8 @@
 // the arguments, an open count and per open a unit byte, a status byte and
 // the name, then the console input. Arguments and names are a length byte
 // and that many characters.
+#include "io/file_names.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,14 +23,14 @@
 
 #include "fuzz/harness.h"
 #include "io/command_arguments.h"
-#include "io/file_names.h"
 #include "io/units.h"
 
 namespace {
 
 // The device names, compared without regard to case on the part of the name
 // before its last point.
-const char* const devices[] = {"CON", "USER", "PRN", "COM1", "LPT1", "LPT2", "LPT3", "LPT4", "NUL", "AUX", "ERR", "LINE"};
+const char* const devices[] = {"CON",  "USER", "PRN", "COM1", "LPT1", "LPT2",
+                               "LPT3", "LPT4", "NUL", "AUX",  "ERR",  "LINE"};
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -84,7 +86,8 @@ void checkNameRules(std::string_view name) {
 bool plainFileName(std::string_view name) {
   if (name.empty() || name.size() > 100 || name == "." || name == ".." || namesDevice(name)) return false;
   for (char c : name) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-' || c == ' ')) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+          c == '-' || c == ' ')) {
       return false;
     }
   }
@@ -243,7 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectedReport = ioReport(6415, "OPEN", kept);
       } else {
         for (const auto& [unit, connection] : connected) {
-          if (connection.kind == Connection::File && connection.file == kept) expectedReport = ioReport(6412, "OPEN", kept);
+          if (connection.kind == Connection::File && connection.file == kept)
+            expectedReport = ioReport(6412, "OPEN", kept);
         }
       }
       if (contents.count(kept) == 0 && lstat(kept.c_str(), &st) != 0) contents[kept] = "";

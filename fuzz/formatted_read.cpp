@@ -40,7 +40,8 @@ std::string expectedTarget(const std::string& line, int width, int length) {
   const int skip = width > length ? width - length : 0;
   const int take = width < length ? width : length;
   std::string target;
-  if (static_cast<std::size_t>(skip) < line.size()) target = line.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+  if (static_cast<std::size_t>(skip) < line.size())
+    target = line.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
   target.resize(static_cast<std::size_t>(length), ' ');
   return target;
 }
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Reached only when the line was there and did not end the input.
       check(static_cast<std::size_t>(r) < lines.size() && !lines[r].endOfInput, "a read went past the end of input");
       const int width = read.widthGiven ? read.width : read.length;
-      check(std::string(target, static_cast<std::size_t>(read.length)) == expectedTarget(lines[r].text, width, read.length),
+      check(std::string(target, static_cast<std::size_t>(read.length)) ==
+                expectedTarget(lines[r].text, width, read.length),
             "a target differs from its line");
       check(target[read.length] == '\x7f', "a read wrote past its target");
       ++done;

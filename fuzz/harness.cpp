@@ -98,8 +98,8 @@ const std::string& lastReport() { return report; }
 std::string ioReport(int condition, std::string_view statement, std::string_view name) {
   char number[16];
   std::snprintf(number, sizeof number, "F%04d", condition);
-  return std::string("\r\nrun-time error ") + number + ": " + std::string(statement) + "(" + std::string(name) + ")\r\n- " +
-         ioConditionText(condition) + "\r\n";
+  return std::string("\r\nrun-time error ") + number + ": " + std::string(statement) + "(" + std::string(name) +
+         ")\r\n- " + ioConditionText(condition) + "\r\n";
 }
 
 std::string readReport(int condition) { return ioReport(condition, "READ", "CON"); }

@@ -38,19 +38,63 @@ void capture(int, std::string_view record, bool noAdvance) { captured.push_back(
 
 // --- Values -----------------------------------------------------------------
 
-const float specials32[] = {
-    0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.1f, -0.0125f, 9.999999f, 123.456f, 1000.0f,
-    std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
-    std::numeric_limits<float>::signaling_NaN(), std::numeric_limits<float>::infinity(),
-    -std::numeric_limits<float>::infinity(), FLT_MAX, -FLT_MAX, FLT_MIN, -FLT_MIN, FLT_TRUE_MIN, -FLT_TRUE_MIN,
-    std::nextafter(FLT_MIN, 0.0f), 16777216.0f, 9999999.0f, 0.05f, 0.95f};
-const double specials64[] = {
-    0.0, -0.0, 1.0, -1.0, 0.5, 0.1, -1.5, 1e-150, 1e150, 9.9999999999999995, 0.05, 0.95, 123.456,
-    std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::signaling_NaN(), std::numeric_limits<double>::infinity(),
-    -std::numeric_limits<double>::infinity(), DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, DBL_TRUE_MIN, -DBL_TRUE_MIN,
-    std::nextafter(DBL_MIN, 0.0), 1e100, 9.999999999999999e99, 1e-100, 0.5e-99};
-const std::int32_t specialIntegers[] = {0, 1, -1, 9, 10, -9, -10, 99, 999, 1000, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+const float specials32[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            -1.0f,
+                            0.5f,
+                            0.1f,
+                            -0.0125f,
+                            9.999999f,
+                            123.456f,
+                            1000.0f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::signaling_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            FLT_MAX,
+                            -FLT_MAX,
+                            FLT_MIN,
+                            -FLT_MIN,
+                            FLT_TRUE_MIN,
+                            -FLT_TRUE_MIN,
+                            std::nextafter(FLT_MIN, 0.0f),
+                            16777216.0f,
+                            9999999.0f,
+                            0.05f,
+                            0.95f};
+const double specials64[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.5,
+                             0.1,
+                             -1.5,
+                             1e-150,
+                             1e150,
+                             9.9999999999999995,
+                             0.05,
+                             0.95,
+                             123.456,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::signaling_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             DBL_MAX,
+                             -DBL_MAX,
+                             DBL_MIN,
+                             -DBL_MIN,
+                             DBL_TRUE_MIN,
+                             -DBL_TRUE_MIN,
+                             std::nextafter(DBL_MIN, 0.0),
+                             1e100,
+                             9.999999999999999e99,
+                             1e-100,
+                             0.5e-99};
+const std::int32_t specialIntegers[] = {0,  1,   -1,   9,       10,      -9,          -10,
+                                        99, 999, 1000, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
 
 template <class T, std::size_t N>
 T pick(const T (&table)[N], unsigned selector) {
@@ -162,14 +206,12 @@ class Model {
       switch (item.kind) {
         case LayoutItemKind::Literal:
           writePending();
-          current_.segments.push_back({Segment::Kind::Text, literals_.substr(static_cast<std::size_t>(item.textStart), static_cast<std::size_t>(item.textLength))});
+          current_.segments.push_back(
+              {Segment::Kind::Text,
+               literals_.substr(static_cast<std::size_t>(item.textStart), static_cast<std::size_t>(item.textLength))});
           break;
-        case LayoutItemKind::Skip:
-          pending_ += item.width;
-          break;
-        case LayoutItemKind::Slash:
-          endRecord();
-          break;
+        case LayoutItemKind::Skip: pending_ += item.width; break;
+        case LayoutItemKind::Slash: endRecord(); break;
         case LayoutItemKind::Backslash:
           reachWait();
           if (next_ == total_) noAdvance_ = true;
@@ -181,8 +223,7 @@ class Model {
           i = item.partner;
           break;
         case LayoutItemKind::GroupClose:
-        case LayoutItemKind::End:
-          break;
+        case LayoutItemKind::End: break;
         default:
           for (int r = 0; r < item.repeat; ++r) {
             reachWait();
@@ -223,8 +264,10 @@ double cost(const Layout& layout, int from, int to) {
       case LayoutItemKind::Literal: sum += 1 + item.textLength; break;
       case LayoutItemKind::Skip: sum += 1 + item.width; break;
       default:
-        if (isDataItem(item.kind)) sum += item.repeat * (1.0 + (item.width > 0 ? item.width : 120));
-        else sum += 1;
+        if (isDataItem(item.kind))
+          sum += item.repeat * (1.0 + (item.width > 0 ? item.width : 120));
+        else
+          sum += 1;
         break;
     }
   }
@@ -255,7 +298,10 @@ std::string canonical(const Layout& layout, const std::string& literals) {
         }
         text += "'";
         break;
-      case LayoutItemKind::Skip: std::snprintf(number, sizeof number, "%dX", item.width); text += number; break;
+      case LayoutItemKind::Skip:
+        std::snprintf(number, sizeof number, "%dX", item.width);
+        text += number;
+        break;
       case LayoutItemKind::Slash: text += "/"; break;
       case LayoutItemKind::Backslash: text += "\\"; break;
       case LayoutItemKind::GroupOpen:
@@ -263,7 +309,10 @@ std::string canonical(const Layout& layout, const std::string& literals) {
         text += number;
         needComma = false;
         break;
-      case LayoutItemKind::Integer: std::snprintf(number, sizeof number, "%dI%d", item.repeat, item.width); text += number; break;
+      case LayoutItemKind::Integer:
+        std::snprintf(number, sizeof number, "%dI%d", item.repeat, item.width);
+        text += number;
+        break;
       case LayoutItemKind::Fixed:
         std::snprintf(number, sizeof number, "%dF%d.%d", item.repeat, item.width, item.decimals);
         text += number;
@@ -273,8 +322,10 @@ std::string canonical(const Layout& layout, const std::string& literals) {
         text += number;
         break;
       case LayoutItemKind::Text:
-        if (item.width < 0) std::snprintf(number, sizeof number, "%dA", item.repeat);
-        else std::snprintf(number, sizeof number, "%dA%d", item.repeat, item.width);
+        if (item.width < 0)
+          std::snprintf(number, sizeof number, "%dA", item.repeat);
+        else
+          std::snprintf(number, sizeof number, "%dA%d", item.repeat, item.width);
         text += number;
         break;
       default: break;
@@ -284,12 +335,14 @@ std::string canonical(const Layout& layout, const std::string& literals) {
 }
 
 void checkSameLayout(const Layout& a, const std::string& aText, const Layout& b, const std::string& bText) {
-  check(a.count == b.count && a.reversion == b.reversion && a.reversionHasData == b.reversionHasData && a.hasData == b.hasData,
+  check(a.count == b.count && a.reversion == b.reversion && a.reversionHasData == b.reversionHasData &&
+            a.hasData == b.hasData,
         "the layout written back parses to another structure");
   for (int i = 0; i < a.count; ++i) {
     const LayoutItem& x = a.items[i];
     const LayoutItem& y = b.items[i];
-    check(x.kind == y.kind && x.repeat == y.repeat && x.width == y.width && x.decimals == y.decimals && x.partner == y.partner,
+    check(x.kind == y.kind && x.repeat == y.repeat && x.width == y.width && x.decimals == y.decimals &&
+              x.partner == y.partner,
           "the layout written back parses to other items");
     if (x.kind == LayoutItemKind::Literal) {
       check(aText.compare(static_cast<std::size_t>(x.textStart), static_cast<std::size_t>(x.textLength), bText,
@@ -301,7 +354,9 @@ void checkSameLayout(const Layout& a, const std::string& aText, const Layout& b,
 
 // --- Field checks ------------------------------------------------------------
 
-bool allStars(std::string_view field) { return !field.empty() && field.find_first_not_of('*') == std::string_view::npos; }
+bool allStars(std::string_view field) {
+  return !field.empty() && field.find_first_not_of('*') == std::string_view::npos;
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string integerField(std::int32_t value, int width) {
@@ -313,7 +368,8 @@ std::string integerField(std::int32_t value, int width) {
 
 std::string textField(std::string_view text, int width) {
   if (width < 0) return std::string(text);
-  if (static_cast<std::size_t>(width) <= text.size()) return std::string(text.substr(0, static_cast<std::size_t>(width)));
+  if (static_cast<std::size_t>(width) <= text.size())
+    return std::string(text.substr(0, static_cast<std::size_t>(width)));
   return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + std::string(text);
 }
 
@@ -363,8 +419,10 @@ void checkFixed(std::string_view field, const Real& real, int width, int decimal
   bool minus = !number.empty() && number[0] == '-';
   if (minus) number.remove_prefix(1);
   const std::size_t point = number.find('.');
-  check(point != std::string_view::npos && number.size() - point - 1 == static_cast<std::size_t>(decimals), "F field without its point and decimals");
-  for (std::size_t i = 0; i < number.size(); ++i) check(i == point || isDigit(number[i]), "F field with a stray character");
+  check(point != std::string_view::npos && number.size() - point - 1 == static_cast<std::size_t>(decimals),
+        "F field without its point and decimals");
+  for (std::size_t i = 0; i < number.size(); ++i)
+    check(i == point || isDigit(number[i]), "F field with a stray character");
   check(!minus || negative, "F field with a minus sign for a value that is not negative");
   check(minus || !negative || std::fabs(v) < power10(-decimals), "F field without the minus sign of a negative value");
   check(point == 0 || number[0] != '0' || (point == 1 && decimals == 0), "F field with a leading zero");
@@ -388,7 +446,8 @@ void checkExponent(std::string_view field, const Real& real, int width, int deci
     return;
   }
   std::string_view number = numberPart(field);
-  check(static_cast<int>(field.size() - number.size()) == width - (negative ? 1 : 0) - decimals - 5, "E field is not right-justified");
+  check(static_cast<int>(field.size() - number.size()) == width - (negative ? 1 : 0) - decimals - 5,
+        "E field is not right-justified");
   bool minus = !number.empty() && number[0] == '-';
   if (minus) number.remove_prefix(1);
   check(minus == negative, "E field sign differs from the value's");
@@ -415,21 +474,20 @@ void checkExponent(std::string_view field, const Real& real, int width, int deci
 
 void checkField(std::string_view field, const LayoutItem& item, const Value& value) {
   switch (item.kind) {
-    case LayoutItemKind::Integer:
-      check(field == integerField(value.integer, item.width), "I field differs");
-      return;
-    case LayoutItemKind::Text:
-      check(field == textField(value.text, item.width), "A field differs");
-      return;
+    case LayoutItemKind::Integer: check(field == integerField(value.integer, item.width), "I field differs"); return;
+    case LayoutItemKind::Text: check(field == textField(value.text, item.width), "A field differs"); return;
     default: break;
   }
-  const Real real{value.kind == ValueKind::Real32, value.kind == ValueKind::Real32 ? static_cast<double>(value.real32) : value.real64};
+  const Real real{value.kind == ValueKind::Real32,
+                  value.kind == ValueKind::Real32 ? static_cast<double>(value.real32) : value.real64};
   if (!std::isfinite(real.value)) {
     check(allStars(field), "a value that is not finite is not the overflow filling");
     return;
   }
-  if (item.kind == LayoutItemKind::Fixed) checkFixed(field, real, item.width, item.decimals);
-  else checkExponent(field, real, item.width, item.decimals);
+  if (item.kind == LayoutItemKind::Fixed)
+    checkFixed(field, real, item.width, item.decimals);
+  else
+    checkExponent(field, real, item.width, item.decimals);
 }
 
 int fieldWidth(const Segment& segment, const Value& value) {
@@ -463,21 +521,25 @@ void checkListField(const Value& value) {
   check(point != std::string_view::npos && point >= 1, "list-directed real without digits before its point");
   const std::size_t e = number.find('E');
   const std::string_view mantissa = number.substr(0, e);
-  check(mantissa.size() - point - 1 == static_cast<std::size_t>(fraction), "list-directed real with the wrong number of decimals");
-  for (std::size_t i = 0; i < mantissa.size(); ++i) check(i == point || isDigit(mantissa[i]), "list-directed real with a stray character");
+  check(mantissa.size() - point - 1 == static_cast<std::size_t>(fraction),
+        "list-directed real with the wrong number of decimals");
+  for (std::size_t i = 0; i < mantissa.size(); ++i)
+    check(i == point || isDigit(mantissa[i]), "list-directed real with a stray character");
   checkCap(mantissa, cap, "list-directed real shows more significant digits than the value has");
   const long double shown = std::strtold(std::string(number).c_str(), nullptr);
   if (e == std::string_view::npos) {
     check(point < 9 && (number[0] != '0' || v == 0), "list-directed fixed form outside its range");
     const int lead = static_cast<int>(point);
-    checkClose(shown, std::fabs(v), std::max(-fraction, lead - cap), lead, "list-directed fixed form shows another value");
+    checkClose(shown, std::fabs(v), std::max(-fraction, lead - cap), lead,
+               "list-directed fixed form shows another value");
   } else {
     check(point == 1, "list-directed exponent form with more than one digit before the point");
     const std::string_view exponent = number.substr(e + 1);
     check(exponent.size() >= static_cast<std::size_t>(is32 ? 3 : 4) && (exponent[0] == '+' || exponent[0] == '-'),
           "list-directed exponent of the wrong shape");
     const int p = std::atoi(std::string(exponent).c_str()) + 1;
-    checkClose(shown, std::fabs(v), p - std::min(fraction + 1, cap), p, "list-directed exponent form shows another value");
+    checkClose(shown, std::fabs(v), p - std::min(fraction + 1, cap), p,
+               "list-directed exponent form shows another value");
   }
 }
 
@@ -529,7 +591,8 @@ void formatted(std::string_view layoutText, InputBytes& in, int count) {
   static std::string literalsAgain;
   const LayoutError error = parseLayout(layoutText, layout, literals);
   if (error.position >= 0) {
-    check(error.message != nullptr && static_cast<std::size_t>(error.position) <= layoutText.size(), "a layout error without its place");
+    check(error.message != nullptr && static_cast<std::size_t>(error.position) <= layoutText.size(),
+          "a layout error without its place");
     return;
   }
   check(layout.count >= 1 && layout.items[layout.count - 1].kind == LayoutItemKind::End, "a layout without its end");
@@ -561,10 +624,12 @@ void formatted(std::string_view layoutText, InputBytes& in, int count) {
   captured.clear();
   runUntilEnd([&] {
     WriteStatement statement(6, layoutText);
-    if (!model.waits.empty()) check(captured.size() == model.waits[0], "records are passed on later or sooner than complete");
+    if (!model.waits.empty())
+      check(captured.size() == model.waits[0], "records are passed on later or sooner than complete");
     for (std::size_t i = 0; i < values.size(); ++i) {
       statement.add(values[i]);
-      if (i + 1 < model.waits.size()) check(captured.size() == model.waits[i + 1], "records are passed on later or sooner than complete");
+      if (i + 1 < model.waits.size())
+        check(captured.size() == model.waits[i + 1], "records are passed on later or sooner than complete");
     }
     statement.finish();
   });
@@ -577,8 +642,9 @@ void formatted(std::string_view layoutText, InputBytes& in, int count) {
     std::size_t width = 0;
     for (const Segment& segment : expected.segments) {
       width += segment.kind == Segment::Kind::Text ? segment.text.size()
-               : segment.kind == Segment::Kind::Blanks ? static_cast<std::size_t>(segment.width)
-                                                      : static_cast<std::size_t>(fieldWidth(segment, values[static_cast<std::size_t>(segment.value)]));
+               : segment.kind == Segment::Kind::Blanks
+                   ? static_cast<std::size_t>(segment.width)
+                   : static_cast<std::size_t>(fieldWidth(segment, values[static_cast<std::size_t>(segment.value)]));
     }
     check(text.size() == width, "a record's width differs from the width its layout gives");
     std::size_t at = 0;
@@ -589,7 +655,8 @@ void formatted(std::string_view layoutText, InputBytes& in, int count) {
           at += segment.text.size();
           break;
         case Segment::Kind::Blanks:
-          check(text.find_first_not_of(' ', at) >= at + static_cast<std::size_t>(segment.width), "skipped columns are not blank");
+          check(text.find_first_not_of(' ', at) >= at + static_cast<std::size_t>(segment.width),
+                "skipped columns are not blank");
           at += static_cast<std::size_t>(segment.width);
           break;
         case Segment::Kind::Field: {

@@ -12,11 +12,11 @@
 //    take (null values, repeat counts and slashes included) or the kind of
 //    report it ends with.
 // Bit 1 shares the line state of reads and writes.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,7 +74,8 @@ bool integerOf(std::string_view text, std::int32_t& value) {
     if (!digitsValue(text.substr(hash + 1), static_cast<int>(base), magnitude)) return false;
   }
   if (magnitude >= (std::uint64_t{1} << 31)) return false;
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
   return true;
 }
 
@@ -98,8 +99,10 @@ bool realOf(std::string_view text, double& value) {
   if (digits == 0) return false;
   if (i < text.size()) {
     char c = text[i];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++i;
-    else if (c != '+' && c != '-') return false;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd')
+      ++i;
+    else if (c != '+' && c != '-')
+      return false;
     normal.push_back('e');
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal.push_back(text[i++]);
     int exponentDigits = 0;
@@ -150,13 +153,15 @@ void oneValue(InputBytes& in, bool shared) {
       valid = realOf(text, wide);
       const float expected = static_cast<float>(wide);  // the traps are off here
       valid = valid && !std::isinf(expected);
-      if (valid && completed) check(std::memcmp(&real32, &expected, sizeof expected) == 0, "32-bit value differs from its conversion");
+      if (valid && completed)
+        check(std::memcmp(&real32, &expected, sizeof expected) == 0, "32-bit value differs from its conversion");
       break;
     }
     case Kind::Real64: {
       double expected = 0.0;
       valid = realOf(text, expected);
-      if (valid && completed) check(std::memcmp(&real64, &expected, sizeof expected) == 0, "64-bit value differs from its conversion");
+      if (valid && completed)
+        check(std::memcmp(&real64, &expected, sizeof expected) == 0, "64-bit value differs from its conversion");
       break;
     }
   }
@@ -232,7 +237,8 @@ Ending modelStatement(const std::vector<Line>& lines, std::size_t& line, const s
         for (std::size_t j = first; j < prefix.size(); ++j) allDigits = allDigits && isDigit(prefix[j]);
         if (allDigits) {
           std::uint64_t count = 0;
-          for (std::size_t j = first; j < prefix.size(); ++j) count = std::min<std::uint64_t>(count * 10 + static_cast<std::uint64_t>(prefix[j] - '0'), 1u << 31);
+          for (std::size_t j = first; j < prefix.size(); ++j)
+            count = std::min<std::uint64_t>(count * 10 + static_cast<std::uint64_t>(prefix[j] - '0'), 1u << 31);
           if (first == 1 || count < 1) return Ending::RepeatBelowOne;
           if (token.find('*', star + 1) != std::string_view::npos) return Ending::SecondRepeat;
           copies = static_cast<std::int64_t>(count);
@@ -310,7 +316,8 @@ void mix(InputBytes& in, bool shared, bool longLine) {
   for (int s = 0; s < statementCount; ++s) {
     for (int t = 0; t < statements[s].count; ++t) {
       const char kind = statements[s].kinds[t];
-      for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) elementKinds[s].push_back(static_cast<char>(kind | 0x20));
+      for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e)
+        elementKinds[s].push_back(static_cast<char>(kind | 0x20));
     }
     expected[s].assign(elementKinds[s].size(), -7.0);
     endings[s] = modelStatement(lines, nextLine, elementKinds[s], expected[s]);
@@ -369,14 +376,18 @@ void mix(InputBytes& in, bool shared, bool longLine) {
 
   for (int s = 0; s < completedStatements && s < predicted; ++s) {
     check(endings[s] == Ending::Completed, "a statement completed that must end the program");
-    check(taken[s].size() == expected[s].size() && std::memcmp(taken[s].data(), expected[s].data(), expected[s].size() * sizeof(double)) == 0,
+    check(taken[s].size() == expected[s].size() &&
+              std::memcmp(taken[s].data(), expected[s].data(), expected[s].size() * sizeof(double)) == 0,
           "a statement's values differ from the model's");
   }
   if (!completed) {
-    check(completedStatements < predicted && endings[completedStatements] != Ending::Completed, "a statement ended the program that must complete");
-    check(reportOf(endings[completedStatements], lastReport()), "a statement ended with another report than the model's");
+    check(completedStatements < predicted && endings[completedStatements] != Ending::Completed,
+          "a statement ended the program that must complete");
+    check(reportOf(endings[completedStatements], lastReport()),
+          "a statement ended with another report than the model's");
   } else {
-    check(predicted == statementCount && endings[statementCount - 1] == Ending::Completed, "the statements completed although one must end the program");
+    check(predicted == statementCount && endings[statementCount - 1] == Ending::Completed,
+          "the statements completed although one must end the program");
   }
 }
 

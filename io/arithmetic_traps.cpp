@@ -21,13 +21,10 @@ inline void deliverPendingFault() { asm volatile("fwait" ::: "memory"); }
 ArithmeticFault faultOf(int code) {
   switch (code) {
     case FPE_FLTDIV:
-    case FPE_INTDIV:
-      return ArithmeticFault::DivideByZero;
+    case FPE_INTDIV: return ArithmeticFault::DivideByZero;
     case FPE_FLTOVF:
-    case FPE_INTOVF:
-      return ArithmeticFault::Overflow;
-    default:
-      return ArithmeticFault::Invalid;
+    case FPE_INTOVF: return ArithmeticFault::Overflow;
+    default: return ArithmeticFault::Invalid;
   }
 }
 

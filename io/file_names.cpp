@@ -3,18 +3,12 @@
 namespace {
 
 const DeviceName deviceNames[] = {
-    {"CON", DeviceTarget::Console, nullptr},
-    {"USER", DeviceTarget::Console, nullptr},
-    {"LINE", DeviceTarget::Console, nullptr},
-    {"ERR", DeviceTarget::StandardError, nullptr},
-    {"NUL", DeviceTarget::Path, "/dev/null"},
-    {"PRN", DeviceTarget::Path, "/dev/lp0"},
-    {"LPT1", DeviceTarget::Path, "/dev/lp0"},
-    {"LPT2", DeviceTarget::Path, "/dev/lp1"},
-    {"LPT3", DeviceTarget::Path, "/dev/lp2"},
-    {"LPT4", DeviceTarget::Path, "/dev/lp3"},
-    {"COM1", DeviceTarget::Path, "/dev/ttyS0"},
-    {"AUX", DeviceTarget::Path, "/dev/ttyS0"},
+    {"CON", DeviceTarget::Console, nullptr},    {"USER", DeviceTarget::Console, nullptr},
+    {"LINE", DeviceTarget::Console, nullptr},   {"ERR", DeviceTarget::StandardError, nullptr},
+    {"NUL", DeviceTarget::Path, "/dev/null"},   {"PRN", DeviceTarget::Path, "/dev/lp0"},
+    {"LPT1", DeviceTarget::Path, "/dev/lp0"},   {"LPT2", DeviceTarget::Path, "/dev/lp1"},
+    {"LPT3", DeviceTarget::Path, "/dev/lp2"},   {"LPT4", DeviceTarget::Path, "/dev/lp3"},
+    {"COM1", DeviceTarget::Path, "/dev/ttyS0"}, {"AUX", DeviceTarget::Path, "/dev/ttyS0"},
 };
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

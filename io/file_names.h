@@ -8,9 +8,9 @@ std::string_view trimBlanks(std::string_view text);
 enum class DeviceTarget : unsigned char { Console, StandardError, Path };
 
 struct DeviceName {
-  const char* name;    // upper case, compared without regard to case
+  const char* name;  // upper case, compared without regard to case
   DeviceTarget target;
-  const char* path;    // the device file for DeviceTarget::Path
+  const char* path;  // the device file for DeviceTarget::Path
 };
 
 // The device that a file name names (the part before its last point is

@@ -23,22 +23,22 @@ namespace {
 struct StatementState {
   int unit = 0;
   bool listDirected = false;
-  bool finished = false;  // finish() has been called: no value follows
-  bool ended = false;     // the last record has been passed on
-  bool noAdvance = false; // "\" reached after the last value
+  bool finished = false;   // finish() has been called: no value follows
+  bool ended = false;      // the last record has been passed on
+  bool noAdvance = false;  // "\" reached after the last value
   bool inPool = false;
 
   // Formatted statements.
   std::string literals;
   Layout layout;
-  int pc = 0;         // current item
-  int copiesDone = 0; // of the current data item's repeat count
+  int pc = 0;          // current item
+  int copiesDone = 0;  // of the current data item's repeat count
   struct Frame {
     int open;
     int left;
   } frames[Layout::maxDepth];
   int depth = 0;
-  int pending = 0;  // blanks skipped by X, written only if text follows
+  int pending = 0;               // blanks skipped by X, written only if text follows
   const Value* value = nullptr;  // the value waiting to be taken, if any
 
   // List-directed statements.
@@ -144,8 +144,7 @@ void renderItem(State& s, const LayoutItem& item, const Value& value) {
       matches = value.kind == ValueKind::Text;
       if (matches) appendText(s.record, value.text, item.width);
       break;
-    default:
-      break;
+    default: break;
   }
   if (!matches) {
     std::fflush(stdout);
@@ -162,7 +161,8 @@ void run(State& s) {
     switch (item.kind) {
       case LayoutItemKind::Literal:
         writePending(s);
-        s.record.append(s.literals, static_cast<std::size_t>(item.textStart), static_cast<std::size_t>(item.textLength));
+        s.record.append(s.literals, static_cast<std::size_t>(item.textStart),
+                        static_cast<std::size_t>(item.textLength));
         ++s.pc;
         break;
       case LayoutItemKind::Skip:

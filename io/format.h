@@ -22,7 +22,7 @@ void writeListDirected(int unit, std::initializer_list<Value> values);
 class WriteStatement {
  public:
   WriteStatement(int unit, std::string_view layout);  // formatted
-  explicit WriteStatement(int unit);                   // list-directed
+  explicit WriteStatement(int unit);                  // list-directed
   WriteStatement(const WriteStatement&) = delete;
   WriteStatement& operator=(const WriteStatement&) = delete;
   ~WriteStatement();

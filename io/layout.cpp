@@ -175,8 +175,7 @@ class Parser {
           if (item.width == 0) return fail("a field is at least 1 column wide");
         }
         return add(item) >= 0;
-      default:
-        return fail("unknown item");
+      default: return fail("unknown item");
     }
   }
 

@@ -40,8 +40,8 @@ struct Layout {
 
   LayoutItem items[capacity];
   int count = 0;
-  int reversion = 0;                // where execution goes back to at the closing parenthesis
-  bool reversionHasData = false;    // a data item lies between the reversion point and the end
+  int reversion = 0;              // where execution goes back to at the closing parenthesis
+  bool reversionHasData = false;  // a data item lies between the reversion point and the end
   bool hasData = false;
 };
 

@@ -9,9 +9,9 @@
 
 #include "io/command_arguments.h"
 #include "io/console_input.h"
+#include "io/decimal_text.h"
 #include "io/file_names.h"
 #include "io/format.h"
-#include "io/decimal_text.h"
 #include "io/io_conditions.h"
 #include "io/reports.h"
 #include "io/unit_table.h"
@@ -24,29 +24,21 @@ constexpr std::size_t promptAnswerLength = 81;
 char promptAnswer[promptAnswerLength];
 char pathBuffer[fileNameCapacity + 1];
 
-[[noreturn]] void failOpen(int condition, std::string_view name) {
-  reportIoError(condition, IoStatement::Open, name);
-}
+[[noreturn]] void failOpen(int condition, std::string_view name) { reportIoError(condition, IoStatement::Open, name); }
 
 int conditionForOpenError(int error) {
   switch (error) {
-    case EEXIST:
-      return conditionFileExists;
+    case EEXIST: return conditionFileExists;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return conditionAccessDenied;
+    case EROFS: return conditionAccessDenied;
     case ENOENT:
-    case ENOTDIR:
-      return conditionNotFound;
+    case ENOTDIR: return conditionNotFound;
     case EMFILE:
-    case ENFILE:
-      return conditionTooManyOpenFiles;
+    case ENFILE: return conditionTooManyOpenFiles;
     case EINVAL:
-    case EISDIR:
-      return conditionInvalidRequest;
-    default:
-      return conditionOpenFailed;
+    case EISDIR: return conditionInvalidRequest;
+    default: return conditionOpenFailed;
   }
 }
 

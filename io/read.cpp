@@ -44,12 +44,9 @@ class ElementCursor {
   ReadTarget::Kind kind() const { return next_->kind; }
   void* address() const {
     switch (next_->kind) {
-      case ReadTarget::Kind::Integer32:
-        return static_cast<std::int32_t*>(next_->first) + element_;
-      case ReadTarget::Kind::Real32:
-        return static_cast<float*>(next_->first) + element_;
-      case ReadTarget::Kind::Real64:
-        break;
+      case ReadTarget::Kind::Integer32: return static_cast<std::int32_t*>(next_->first) + element_;
+      case ReadTarget::Kind::Real32: return static_cast<float*>(next_->first) + element_;
+      case ReadTarget::Kind::Real64: break;
     }
     return static_cast<double*>(next_->first) + element_;
   }

@@ -20,9 +20,9 @@
 
 // The decimal form of a real: value = 0.d1 d2 ... dcount x 10^exponent.
 struct DecimalForm {
-  char digits[16];   // '0'..'9'; zero is the single digit "0"
-  int count = 0;     // digits in use (0 only after rounding to no digit)
-  int exponent = 0;  // p; 0 for zero
+  char digits[16];        // '0'..'9'; zero is the single digit "0"
+  int count = 0;          // digits in use (0 only after rounding to no digit)
+  int exponent = 0;       // p; 0 for zero
   bool negative = false;  // never set for zero (-0.0 is zero)
   bool finite = true;     // false for NaN and the infinities
   bool zero = false;

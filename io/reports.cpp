@@ -42,14 +42,10 @@ void beginReport() {
 
 const char* statementWord(IoStatement statement) {
   switch (statement) {
-    case IoStatement::Read:
-      return ": READ(";
-    case IoStatement::Write:
-      return ": WRITE(";
-    case IoStatement::Open:
-      return ": OPEN(";
-    case IoStatement::Inquire:
-      return ": INQUIRE(";
+    case IoStatement::Read: return ": READ(";
+    case IoStatement::Write: return ": WRITE(";
+    case IoStatement::Open: return ": OPEN(";
+    case IoStatement::Inquire: return ": INQUIRE(";
   }
   return ": (";
 }
@@ -82,18 +78,10 @@ void reportMathError(MathErrorKind kind, const char* functionName) {
   add(": MATH\r\n- ");
   add(functionName);
   switch (kind) {
-    case MathErrorKind::Domain:
-      add(": DOMAIN error");
-      break;
-    case MathErrorKind::Singularity:
-      add(": SING error");
-      break;
-    case MathErrorKind::Overflow:
-      add(": OVERFLOW error");
-      break;
-    case MathErrorKind::TotalLoss:
-      add(": TLOSS error");
-      break;
+    case MathErrorKind::Domain: add(": DOMAIN error"); break;
+    case MathErrorKind::Singularity: add(": SING error"); break;
+    case MathErrorKind::Overflow: add(": OVERFLOW error"); break;
+    case MathErrorKind::TotalLoss: add(": TLOSS error"); break;
   }
   add("\r\n");
   endReport();
@@ -105,15 +93,9 @@ void reportArithmeticFault(ArithmeticFault fault) {
   addDigits(static_cast<int>(fault), 2);
   add(": MATH\r\n- floating-point error: ");
   switch (fault) {
-    case ArithmeticFault::Invalid:
-      add("invalid");
-      break;
-    case ArithmeticFault::DivideByZero:
-      add("divide by 0");
-      break;
-    case ArithmeticFault::Overflow:
-      add("overflow");
-      break;
+    case ArithmeticFault::Invalid: add("invalid"); break;
+    case ArithmeticFault::DivideByZero: add("divide by 0"); break;
+    case ArithmeticFault::Overflow: add("overflow"); break;
   }
   add("\r\n");
   endReport();

@@ -68,15 +68,9 @@ void putDeviceRecord(IoUnit& unit, std::string_view record, bool noAdvance) {
   } else {
     char control = record.empty() ? ' ' : record[0];
     switch (control) {
-      case '+':
-        appendToUnit(unit, "\r");
-        break;
-      case '1':
-        appendToUnit(unit, "\r\n\f\b \r");
-        break;
-      case '0':
-        appendToUnit(unit, unit.lineOpen ? "\r\n\r\n" : "\r\n");
-        break;
+      case '+': appendToUnit(unit, "\r"); break;
+      case '1': appendToUnit(unit, "\r\n\f\b \r"); break;
+      case '0': appendToUnit(unit, unit.lineOpen ? "\r\n\r\n" : "\r\n"); break;
       default:
         if (unit.lineOpen) appendToUnit(unit, "\r\n");
         break;

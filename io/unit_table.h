@@ -29,9 +29,9 @@ struct IoUnit {
   bool continueLine = false;
   char buffer[fileBufferCapacity] = {};
   int bufferLength = 0;
-  long long position = 0;   // bytes handed to the system since the open
-  bool written = false;     // a record has been put since the open
-  bool cutDone = false;     // the file has been cut off at its first write
+  long long position = 0;  // bytes handed to the system since the open
+  bool written = false;    // a record has been put since the open
+  bool cutDone = false;    // the file has been cut off at its first write
   bool regularFile = false;
   dev_t device = 0;
   ino_t inode = 0;

@@ -92,8 +92,7 @@ void feedIntegerScan(IntegerScan& scan, char c) {
       scan.state = State::BaseDigits;
       addToMagnitude(scan, digitValue(c));
       return;
-    case State::Failed:
-      return;
+    case State::Failed: return;
   }
 }
 
@@ -164,25 +163,20 @@ void feedRealScan(RealScan& scan, char c) {
       scan.exponent = scan.exponent * 10 + (c - '0');
       if (scan.exponent > exponentCap) scan.exponent = exponentCap;
       return;
-    case State::Failed:
-      return;
+    case State::Failed: return;
   }
 }
 
 RealScanResult finishRealScan(const RealScan& scan) {
   using State = RealScan::State;
   switch (scan.state) {
-    case State::Failed:
-      return {scan.failure};
+    case State::Failed: return {scan.failure};
     case State::Start:
     case State::AfterSign:
-    case State::PointWithoutDigits:
-      return {conditionNoRealNumber};
+    case State::PointWithoutDigits: return {conditionNoRealNumber};
     case State::ExponentMark:
-    case State::ExponentSign:
-      return {conditionCharactersAfterReal};
-    default:
-      break;
+    case State::ExponentSign: return {conditionCharactersAfterReal};
+    default: break;
   }
   FloatingPointHold hold;
   if (!scan.significant) return {0, scan.negative ? -0.0 : 0.0};

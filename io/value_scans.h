@@ -9,7 +9,7 @@ struct IntegerScan {
   bool negative = false;
   std::uint64_t magnitude = 0;  // saturates just above 2^32
   int base = 10;
-  int failure = 0;              // condition number once failed
+  int failure = 0;  // condition number once failed
 };
 
 // What a finished scan gives: failure 0 and the value, or the condition
@@ -26,8 +26,15 @@ inline constexpr int keptSignificantDigits = 800;
 
 struct RealScan {
   enum class State : unsigned char {
-    Start, AfterSign, IntegerDigits, PointWithoutDigits, FractionDigits,
-    ExponentMark, ExponentSign, ExponentDigits, Failed
+    Start,
+    AfterSign,
+    IntegerDigits,
+    PointWithoutDigits,
+    FractionDigits,
+    ExponentMark,
+    ExponentSign,
+    ExponentDigits,
+    Failed
   } state = State::Start;
   bool negative = false;
   // The significant digits (leading zeros dropped; beyond the kept ones only

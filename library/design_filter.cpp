@@ -105,8 +105,8 @@ void fillExtremalFrequencies(const DesignWork& work, DesignResult& result) {
   const GridProblem& problem = work.problem;
   result.extremalCount = problem.cosineCount + 1;
   for (std::int32_t j = 1; j <= result.extremalCount; ++j) {
-    result.extremalFrequencies[j - 1] = round64(static_cast<long double>(problem.grid[problem.extremalIndices[j]]) *
-                                                work.answers.samplingFrequency);
+    result.extremalFrequencies[j - 1] =
+        round64(static_cast<long double>(problem.grid[problem.extremalIndices[j]]) * work.answers.samplingFrequency);
   }
 }
 

@@ -70,8 +70,8 @@ bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec&
   // answer gives).
   const std::int32_t edgeCount = 2 * request.bandCount;
   for (std::int32_t j = 1; j <= edgeCount; ++j) {
-    answers.EDGE[j] = round64(static_cast<long double>(request.edges[j - 1]) /
-                           static_cast<long double>(request.samplingFrequency));
+    answers.EDGE[j] =
+        round64(static_cast<long double>(request.edges[j - 1]) / static_cast<long double>(request.samplingFrequency));
     if (!(answers.EDGE[j] >= 0.0 && answers.EDGE[j] <= 0.5)) return refuseEdge(message, j, answers.EDGE[j]);
   }
   answers.totalBandWidth = 0.0;

@@ -4,8 +4,8 @@
 #include "remez/fault_flags.h"
 #include "remez/problem_setup.h"
 
-void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit,
-               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
+void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
+               ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
   MaskedRegion masked;
   run = DesignRun{};
   run.outcome = setUpProblem(request, functions, problem, shape);

@@ -34,5 +34,5 @@ struct DesignRun {
 // `problem`, `shape`, H(1) to H(halfCount) and `run`. The caller's
 // floating-point environment is left as it was found. The exchange's error
 // sweeps go on the pool's threads.
-void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit,
-               GridProblem& problem, ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool);
+void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
+               ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool);

@@ -46,14 +46,14 @@ enum class FilterType : std::int32_t { Multiband = 1, Differentiator = 2, Hilber
 // order of the edges is not checked; the design's outcomes answer for a bad
 // one.
 struct DesignRequest {
-  std::int32_t filterLength = 0;       // taps, 3 to 400
+  std::int32_t filterLength = 0;  // taps, 3 to 400
   FilterType type = FilterType::Multiband;
-  std::int32_t bandCount = 0;          // 1 to 10
-  double edges[2 * maxBands] = {};     // Hz: lower and upper edge of band b at [2b], [2b+1]
-  double desired[maxBands] = {};       // per band: value, slope (gain per Hz) or Hilbert magnitude
-  double weights[maxBands] = {};       // per band
-  std::int32_t gridDensity = defaultGridDensity;  // 0 or less becomes 16
-  double samplingFrequency = 1.0;      // Hz
+  std::int32_t bandCount = 0;                           // 1 to 10
+  double edges[2 * maxBands] = {};                      // Hz: lower and upper edge of band b at [2b], [2b+1]
+  double desired[maxBands] = {};                        // per band: value, slope (gain per Hz) or Hilbert magnitude
+  double weights[maxBands] = {};                        // per band
+  std::int32_t gridDensity = defaultGridDensity;        // 0 or less becomes 16
+  double samplingFrequency = 1.0;                       // Hz
   std::int32_t iterationLimit = defaultIterationLimit;  // 1 to maxIterationLimit; the programs' is 25
 };
 
@@ -71,15 +71,15 @@ struct DesignRequest {
 // VALUE OF BAND b IS NOT A FINITE 32-BIT REAL", "WEIGHT OF BAND b IS NOT A
 // FINITE 32-BIT REAL", "ITERATION LIMIT MUST BE 1 TO 1000".
 enum class DesignStatus : std::int32_t {
-  Converged,          // no extremal point moved
-  IterationLimit,     // the limit was reached; the taps are of its last iteration
-  DeviationStalled,   // the deviation stopped growing (the program's failure-to-converge notice)
+  Converged,         // no extremal point moved
+  IterationLimit,    // the limit was reached; the taps are of its last iteration
+  DeviationStalled,  // the deviation stopped growing (the program's failure-to-converge notice)
   TooFewGridPoints,
   GridSpacingBelowPrecision,
   SymmetryFactorZero,
   ZeroWeight,
   BrokeDownInRounding,
-  InvalidRequest,     // refused before any computation, as the dialogue refuses it
+  InvalidRequest,  // refused before any computation, as the dialogue refuses it
 };
 // (Should the working storage not be available, the call ends as
 // BrokeDownInRounding with "NOT ENOUGH MEMORY FOR THE DESIGN".)
@@ -93,8 +93,8 @@ struct DesignResult {
 
   // The design; all zero for a status without one.
   std::int32_t tapCount = 0;
-  float taps[maxFilterLength] = {};      // all N taps, as the coefficient file holds them
-  double deviation = 0.0;                // final deviation, >= 0
+  float taps[maxFilterLength] = {};  // all N taps, as the coefficient file holds them
+  double deviation = 0.0;            // final deviation, >= 0
   std::int32_t bandCount = 0;
   // As the listing's band table computes them: deviation / weight, and for
   // a multiband filter 20 log10(that + desired value). Where the listing
@@ -102,8 +102,8 @@ struct DesignResult {
   // visited, a sum of 0 or below) the value is the IEEE one (inf, -inf,
   // NaN) and the design stands.
   float bandDeviation[maxBands] = {};
-  float bandDeviationDb[maxBands] = {};  // multiband filters only; 0 otherwise
-  std::int32_t extremalCount = 0;        // cosineCount + 1
+  float bandDeviationDb[maxBands] = {};                // multiband filters only; 0 otherwise
+  std::int32_t extremalCount = 0;                      // cosineCount + 1
   double extremalFrequencies[maxExtremalPoints] = {};  // Hz, ascending within each band
   // The exchange iterations that formed a deviation, each with the signed
   // value its console line shows (a Hilbert transformer's have the opposite
@@ -139,12 +139,12 @@ struct PulseTaps {
   // "FLOATING-POINT ERROR" where the generator would end with an
   // arithmetic-fault report; nothing else is set then.
   char message[128] = {};
-  std::int32_t tapCount = 0;            // 2 M L + 1
-  double t[maxPulseTaps] = {};          // symbol periods, at the program's width
-  double g[maxPulseTaps] = {};          // taps, at the program's width
-  std::int32_t M = 0;                   // subfilter count
-  std::int32_t subfilterLength = 0;     // 2 L
-  double subfilters[maxPulseTaps] = {}; // row-major M x 2L: subfilter i, coefficient j
+  std::int32_t tapCount = 0;             // 2 M L + 1
+  double t[maxPulseTaps] = {};           // symbol periods, at the program's width
+  double g[maxPulseTaps] = {};           // taps, at the program's width
+  std::int32_t M = 0;                    // subfilter count
+  std::int32_t subfilterLength = 0;      // 2 L
+  double subfilters[maxPulseTaps] = {};  // row-major M x 2L: subfilter i, coefficient j
 };
 
 // The square-root raised-cosine taps of srrcpulse (64-bit values).

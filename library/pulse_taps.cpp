@@ -1,5 +1,7 @@
 // The pulse generators' taps for a caller: the dialogue's checks, the tap
 // loop and the subfilter order of the programs, with the exceptions masked.
+#include "pulse/pulse_taps.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -9,7 +11,6 @@
 #include "library/stored_real.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
-#include "pulse/pulse_taps.h"
 #include "remez/fault_flags.h"
 
 namespace filterdesign {

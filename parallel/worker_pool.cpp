@@ -93,8 +93,7 @@ void WorkerPool::workerLoop(std::int32_t index) {
   }
 }
 
-void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body,
-                       void* context) {
+void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context) {
   if (last < first) return;
   const std::int32_t itemCount = last - first + 1;
   std::int32_t threads = threadsFor(itemCount, itemCost);

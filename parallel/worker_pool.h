@@ -50,11 +50,12 @@ class WorkerPool {
   // The same with a callable body(blockFirst, blockLast).
   template <class Body>
   void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, Body& body) {
-    sweep(first, last, itemCost,
-          [](void* context, std::int32_t blockFirst, std::int32_t blockLast) {
-            (*static_cast<Body*>(context))(blockFirst, blockLast);
-          },
-          &body);
+    sweep(
+        first, last, itemCost,
+        [](void* context, std::int32_t blockFirst, std::int32_t blockLast) {
+          (*static_cast<Body*>(context))(blockFirst, blockLast);
+        },
+        &body);
   }
 
   // Threads a sweep of itemCount items of itemCost each would use.

@@ -11,7 +11,7 @@ inline constexpr std::int32_t maxHalfSpan = 512;
 inline constexpr std::int32_t maxTapCount = 2 * maxHalfSpan + 1;
 
 struct PulseDesign {
-  float FS = 0.0F;  // symbol rate in Hz
+  float FS = 0.0F;     // symbol rate in Hz
   std::int32_t M = 0;  // samples per baud
   std::int32_t L = 0;  // truncation limit in bauds
   float ALPHA = 0.0F;  // excess bandwidth factor

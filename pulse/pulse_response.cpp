@@ -43,8 +43,7 @@ long double zeroPhaseResponse(const PulseProgram& program, const PulseDesign& de
 
 }  // namespace
 
-void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g,
-                        WorkerPool& pool) {
+void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g, WorkerPool& pool) {
   const RealWidth width = program.width;
   const long double sampleRate = static_cast<long double>(design.M) * design.FS;
   const float frequencyStep = round32(sampleRate / (design.tapCount * 10.0L));

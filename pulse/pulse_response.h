@@ -8,5 +8,4 @@
 // The sums are formed on the pool's threads and the records written in
 // order; a point whose sum faults is summed again in order, so that the run
 // ends at it as a single pass would.
-void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g,
-                        WorkerPool& pool);
+void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g, WorkerPool& pool);

@@ -15,8 +15,7 @@ void writeSubfilterFile(const PulseProgram& program, const PulseDesign& design, 
     writeListDirected(unit, {" "});
     for (std::int32_t tap = i - design.halfSpan; tap <= design.halfSpan - 1; tap += design.M) {
       const std::int32_t j = (tap + design.halfSpan - i) / design.M;
-      writeFormatted(unit, "('      g[',I3,'][',I3,'] = ',E15.6,';')",
-                     {i, j, valueAtWidth(program.width, g.at(tap))});
+      writeFormatted(unit, "('      g[',I3,'][',I3,'] = ',E15.6,';')", {i, j, valueAtWidth(program.width, g.at(tap))});
     }
   }
 }

@@ -48,8 +48,7 @@ std::int32_t clampedInt32(py::handle value, const std::string& name) {
 }
 
 double realScalar(py::handle value, const std::string& name, bool finite) {
-  if (value.is_none() || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) ||
-      PyComplex_Check(value.ptr())) {
+  if (value.is_none() || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || PyComplex_Check(value.ptr())) {
     throw py::type_error(name + " must be a real number, not " + typeName(value));
   }
   const double real = PyFloat_AsDouble(value.ptr());
@@ -66,8 +65,7 @@ double realScalar(py::handle value, const std::string& name, bool finite) {
 std::vector<double> realVector(py::handle value, const std::string& name) {
   py::object array = realArray(value, name);
   if (array.attr("ndim").cast<int>() != 1) {
-    throw py::value_error(name + " must be one-dimensional, not of shape " +
-                          std::string(py::str(array.attr("shape"))));
+    throw py::value_error(name + " must be one-dimensional, not of shape " + std::string(py::str(array.attr("shape"))));
   }
   std::vector<double> values;
   for (py::handle item : array) {

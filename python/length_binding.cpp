@@ -155,10 +155,9 @@ DeviationSpec deviationSpec(py::object bands, py::object desired, py::object max
   if (edges.empty()) throw py::value_error("bands must hold at least one band");
   if (spec.arrays.desired.size() > static_cast<std::size_t>(filterdesign::maxBands)) {
     // The library's refusal of the band count, with its text.
-    const filterdesign::DesignRequest request = requestOf(filterdesign::maxFilterLength,
-                                                          filterdesign::FilterType::Multiband, spec.arrays,
-                                                          filterdesign::defaultGridDensity, spec.fs,
-                                                          filterdesign::defaultIterationLimit);
+    const filterdesign::DesignRequest request =
+        requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, spec.arrays,
+                  filterdesign::defaultGridDensity, spec.fs, filterdesign::defaultIterationLimit);
     designOf(*designWithoutGil(request), filterdesign::FilterType::Multiband);
   }
   for (std::size_t j = 0; j < edges.size(); ++j) {
@@ -218,9 +217,9 @@ Design minimumLength(py::object bands, py::object desired, py::object maxDeviati
   for (std::size_t b = 0; b < weighted.weights.size(); ++b) {
     weighted.weights[b] = round64(static_cast<long double>(loosest) / spec.arrays.weights[b]);
   }
-  const filterdesign::DesignRequest request = requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband,
-                                                        weighted, density, spec.fs,
-                                                        filterdesign::defaultIterationLimit);
+  const filterdesign::DesignRequest request =
+      requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, weighted, density, spec.fs,
+                filterdesign::defaultIterationLimit);
 
   const LengthRange odd = lengthRange(true, density);
   const LengthRange even = lengthRange(false, density);

@@ -8,7 +8,8 @@ namespace firdesign_python {
 
 namespace {
 
-const char* const remezDoc = R"(remez(numtaps, bands, desired, weight=None, *, type='bandpass', grid_density=16, fs=1.0, maxiter=25)
+const char* const remezDoc =
+    R"(remez(numtaps, bands, desired, weight=None, *, type='bandpass', grid_density=16, fs=1.0, maxiter=25)
 --
 
 Design an optimal linear-phase FIR filter by the Remez exchange.
@@ -98,8 +99,7 @@ Design remez(py::object numtaps, py::object bands, py::object desired, py::objec
   const double samplingFrequency = realScalar(fs, "fs", true);
   const std::int32_t limit = clampedInt32(maxiter, "maxiter");
   const BandArrays arrays = bandArrays(bands, desired, weight, "weight");
-  const filterdesign::DesignRequest request =
-      requestOf(length, filterType, arrays, density, samplingFrequency, limit);
+  const filterdesign::DesignRequest request = requestOf(length, filterType, arrays, density, samplingFrequency, limit);
   return designOf(*designWithoutGil(request), filterType);
 }
 

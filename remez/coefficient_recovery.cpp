@@ -48,8 +48,7 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
       if (static_cast<long double>(xe) - x < matchTolerance) break;
       ++abscissaIndex;
     }
-    const long double distance =
-        x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
+    const long double distance = x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
     if (distance < matchTolerance) {
       work.sampleValues[j] = problem.ordinates[abscissaIndex];
     } else {
@@ -88,11 +87,9 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
     if (faulted[j]) problem.cosineCoefficients[j] = coefficient(j);
   }
   for (std::int32_t j = 2; j <= count; ++j) {
-    problem.cosineCoefficients[j] =
-        round32(2.0L * problem.cosineCoefficients[j] / sampleDivisor);
+    problem.cosineCoefficients[j] = round32(2.0L * problem.cosineCoefficients[j] / sampleDivisor);
   }
-  problem.cosineCoefficients[1] =
-      round32(static_cast<long double>(problem.cosineCoefficients[1]) / sampleDivisor);
+  problem.cosineCoefficients[1] = round32(static_cast<long double>(problem.cosineCoefficients[1]) / sampleDivisor);
 }
 
 // Re-expands a series in t = mapScale x + mapOffset as a series in x

@@ -29,9 +29,9 @@ struct DesignSpec {
   std::int32_t filterType;  // 1 bandpass, 2 differentiator, 3 Hilbert; 0 until asked
   std::int32_t bandCount;   // 1..maxBands
   std::int32_t gridDensity;
-  double EDGE[2 * maxBands + 1];  // EDGE[1..2*bandCount]: normalized 0..0.5, Hz after the listing
-  char userAmplitude;             // 'Y'/'y' selects the user amplitude hook
-  char userWeighting;             // 'Y'/'y' selects the user weighting hook
+  double EDGE[2 * maxBands + 1];      // EDGE[1..2*bandCount]: normalized 0..0.5, Hz after the listing
+  char userAmplitude;                 // 'Y'/'y' selects the user amplitude hook
+  char userWeighting;                 // 'Y'/'y' selects the user weighting hook
   float desiredValues[maxBands + 1];  // per band; Hilbert magnitudes held negated
   float WT[maxBands + 1];             // per band, as entered
   double totalBandWidth;              // sum of band widths, normalized

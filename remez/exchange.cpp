@@ -34,16 +34,16 @@ struct ErrorTable {
 // The working values of one iteration's search for the new extremal set.
 struct Search {
   GridProblem& problem;
-  const ErrorTable* ahead;     // the errors computed ahead, or none
-  std::int32_t n;              // number of extremal points
-  float deviation;             // the reference level, rounded to 32 bits
-  std::int32_t errorSign;      // sign the error must have at the point searched
-  float comparisonLevel;       // level a candidate's signed error must exceed
-  std::int32_t lowerLimit;     // exclusive bounds of the current search
+  const ErrorTable* ahead;  // the errors computed ahead, or none
+  std::int32_t n;           // number of extremal points
+  float deviation;          // the reference level, rounded to 32 bits
+  std::int32_t errorSign;   // sign the error must have at the point searched
+  float comparisonLevel;    // level a candidate's signed error must exceed
+  std::int32_t lowerLimit;  // exclusive bounds of the current search
   std::int32_t upperLimit;
-  std::int32_t changeCount;    // points settled through a change
-  std::int32_t j;              // extremal point being searched
-  float firstErrorLevel;       // comparisonLevel after the first point
+  std::int32_t changeCount;  // points settled through a change
+  std::int32_t j;            // extremal point being searched
+  float firstErrorLevel;     // comparisonLevel after the first point
 };
 
 // (polynomial - desired) x weight at grid index l, rounded to 32 bits.
@@ -201,8 +201,7 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
   std::int32_t sign = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
     numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
-    denominator =
-        round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
+    denominator = round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
     sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
@@ -227,8 +226,7 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, WorkerPool& pool,
-                    ErrorTable& table) {
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, WorkerPool& pool, ErrorTable& table) {
   std::int32_t* ext = p.extremalIndices;
   Search s{p, nullptr, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
   if (computeErrorsAhead(p, n, pool, table)) s.ahead = &table;

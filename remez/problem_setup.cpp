@@ -81,8 +81,7 @@ EngineOutcome applySymmetryFactor(GridProblem& problem, const ProblemShape& shap
       symmetryFactor = round32(sinl(pi * f));
     }
     if (symmetryFactor == 0.0f) return EngineOutcome::SymmetryFactorZero;
-    problem.gridDesired[j] =
-        round64(static_cast<long double>(problem.gridDesired[j]) / symmetryFactor);
+    problem.gridDesired[j] = round64(static_cast<long double>(problem.gridDesired[j]) / symmetryFactor);
     problem.gridWeight[j] = round32(static_cast<long double>(problem.gridWeight[j]) * symmetryFactor);
   }
   return EngineOutcome::Completed;
@@ -127,8 +126,7 @@ EngineOutcome buildProblem(const DesignSpec& request, const PointFunctions& func
 
   // Even-length symmetric and odd-length antisymmetric filters are zero at
   // 0.5: a last point that close is dropped.
-  if (shape.antisymmetric == shape.oddLength &&
-      problem.grid[problem.gridCount] > 0.5L - shape.gridSpacing) {
+  if (shape.antisymmetric == shape.oddLength && problem.grid[problem.gridCount] > 0.5L - shape.gridSpacing) {
     --problem.gridCount;
   }
   // The first guess needs cosineCount + 1 distinct points.

@@ -21,7 +21,7 @@
 struct Band {
   double lower;  // Hz (of samplingFrequency)
   double upper;
-  float value;   // desired value, slope or Hilbert magnitude, as entered
+  float value;  // desired value, slope or Hilbert magnitude, as entered
   float weight;
 };
 
@@ -48,8 +48,8 @@ inline DesignSpec makeSpec(int length, int type, int density, std::initializer_l
   request.bandCount = b;
   request.totalBandWidth = 0.0;
   for (int j = 1; j <= 2 * b - 1; j += 2) {
-    request.totalBandWidth = static_cast<double>(
-        (static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
+    request.totalBandWidth =
+        static_cast<double>((static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
   }
   return request;
 }

@@ -26,7 +26,7 @@ struct DesignRow {
   const char* edges;    // Hz
   const char* values;
   const char* weights;
-  int iterations;       // deviation lines on the console
+  int iterations;  // deviation lines on the console
 };
 
 class DesignTable : public ::testing::TestWithParam<DesignRow> {};
@@ -53,18 +53,17 @@ TEST_P(DesignTable, DeviationLinesAndTaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Designs, DesignTable,
-    ::testing::Values(
-        DesignRow{"hilbert47", "47,3,1,16", "200,3800", "1", "1", 5},
-        DesignRow{"hilbert11", "11,3,1,16", "200,3800", "1", "1", 3},
-        DesignRow{"hilbert48", "48,3,1,16", "100,4000", "1", "1", 5},
-        DesignRow{"bandpass6", "6,1,3,16", "0,1000,1400,2200,2600,3800", "0,1,0", "10,1,10", 4},
-        DesignRow{"bandpass11", "11,1,3,16", "0,800,1200,2000,2400,4000", "0,1,0", "10,1,10", 8},
-        DesignRow{"lowpass21", "21,1,2,16", "0,1000,1500,3800", "1,0", "1,10", 8},
-        DesignRow{"lowpass28", "28,1,2,16", "0,1300,1500,3900", "1,0", "1,10", 6},
-        DesignRow{"lowpass128", "128,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 14},
-        DesignRow{"lowpass200", "200,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 25},
-        DesignRow{"differentiator33", "33,2,1,16", "0,3600", "0.00025", "1", 6},
-        DesignRow{"differentiator64", "64,2,1,16", "0,3600", "0.00025", "1", 25}),
+    ::testing::Values(DesignRow{"hilbert47", "47,3,1,16", "200,3800", "1", "1", 5},
+                      DesignRow{"hilbert11", "11,3,1,16", "200,3800", "1", "1", 3},
+                      DesignRow{"hilbert48", "48,3,1,16", "100,4000", "1", "1", 5},
+                      DesignRow{"bandpass6", "6,1,3,16", "0,1000,1400,2200,2600,3800", "0,1,0", "10,1,10", 4},
+                      DesignRow{"bandpass11", "11,1,3,16", "0,800,1200,2000,2400,4000", "0,1,0", "10,1,10", 8},
+                      DesignRow{"lowpass21", "21,1,2,16", "0,1000,1500,3800", "1,0", "1,10", 8},
+                      DesignRow{"lowpass28", "28,1,2,16", "0,1300,1500,3900", "1,0", "1,10", 6},
+                      DesignRow{"lowpass128", "128,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 14},
+                      DesignRow{"lowpass200", "200,1,2,16", "0,1000,1500,4000", "1,0", "1,10", 25},
+                      DesignRow{"differentiator33", "33,2,1,16", "0,3600", "0.00025", "1", 6},
+                      DesignRow{"differentiator64", "64,2,1,16", "0,3600", "0.00025", "1", 25}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -35,25 +35,26 @@ const std::string kWeights =
 TEST(Dialogue, TranscriptWithEveryReask) {
   ScratchDir dir;
   const std::string input = lines({"out.lst", "out.cof", "x", "d", "8000", "0,4000", "0,1,2,16", "401,1,2,16",
-                                   "32,1,0,16", "32,4,2,16", "2,1,2,16", "-5,1,2,16", "32,1,11,16",
-                                   "32,1,2,0", "0,1000,5000,-4000", "0,1000,1500,4000", "y", "n", "1,10"});
+                                   "32,1,0,16", "32,4,2,16", "2,1,2,16", "-5,1,2,16", "32,1,11,16", "32,1,2,0",
+                                   "0,1000,5000,-4000", "0,1000,1500,4000", "y", "n", "1,10"});
   ProgramRun run = runProgram("firdesign", dir.path(), input);
-  const std::string expected =
-      kPrompts + " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): " + kFrequencyPrompts + kMenu + kNumbers +
-      "  ERROR -- FILTER LENGTH MUST BE GREATER THAN 0" + kNumbers + " \a\r\nFILTER LENGTH TOO LARGE. MUST BE LESS THAN 400" +
-      kNumbers + "  ERROR -- NUMBER OF BANDS MUST BE GREATER THAN 0\r\n " + kNumbers +
-      "  ERROR -- TYPE MUST BE 1, 2, OR 3\r\n " + kNumbers + "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
-      "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
-      "  ERROR -- NUMBER OF BANDS MUST NOT EXCEED 10\r\n " + kNumbers +
-      " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
-      // The first bad edge of two is reported.
-      "\r\nEDGE(   3)=    .62500  OUT OF BOUNDS"
-      "\r\nENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
-      "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "
-      " SPECIAL USER DEFINED WEIGHTING FUNCTION(Y/N)? " +
-      kWeights +
-      "\r\nNO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"
-      "\r\nStop - Program terminated.\r\n\r\n";
+  const std::string expected = kPrompts + " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): " + kFrequencyPrompts +
+                               kMenu + kNumbers + "  ERROR -- FILTER LENGTH MUST BE GREATER THAN 0" + kNumbers +
+                               " \a\r\nFILTER LENGTH TOO LARGE. MUST BE LESS THAN 400" + kNumbers +
+                               "  ERROR -- NUMBER OF BANDS MUST BE GREATER THAN 0\r\n " + kNumbers +
+                               "  ERROR -- TYPE MUST BE 1, 2, OR 3\r\n " + kNumbers +
+                               "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
+                               "  ERROR -- FILTER LENGTH MUST BE AT LEAST 3" + kNumbers +
+                               "  ERROR -- NUMBER OF BANDS MUST NOT EXCEED 10\r\n " + kNumbers +
+                               " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
+                               // The first bad edge of two is reported.
+                               "\r\nEDGE(   3)=    .62500  OUT OF BOUNDS"
+                               "\r\nENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
+                               "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "
+                               " SPECIAL USER DEFINED WEIGHTING FUNCTION(Y/N)? " +
+                               kWeights +
+                               "\r\nNO USER DEFINED AMPLITUDE RESPONSE IS AVAILABLE"
+                               "\r\nStop - Program terminated.\r\n\r\n";
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitCode, 0);
@@ -67,18 +68,17 @@ TEST(Dialogue, UserWeightingSkipsTheWeights) {
   ScratchDir dir;
   ProgramRun run = runProgram("firdesign", dir.path(),
                               lines({"w.lst", "w.cof", "L", "8000", "0 4000", "11 1 1 8", "0 1000", "", "Y", "1"}));
-  const std::string expected =
-      kPrompts + kFrequencyPrompts + kMenu + kNumbers +
-      " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
-      "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "
-      " SPECIAL USER DEFINED WEIGHTING FUNCTION(Y/N)? "
-      "\r\nENTER (SEPARATED BY COMMAS):\r\n"
-      "  1. VALUE FOR EACH BAND FOR MULTIPLE PASS/STOP BAND FILTERS\r\n"
-      "  2. SLOPES FOR DIFFERENTIATOR (GAIN = Ki*f -> SLOPE = Ki\r\n"
-      "      WHERE Ki = SLOPE OF i th BAND, f IN HERTZ)\r\n"
-      "  3. MAGNITUDE OF DESIRED VALUE FOR HILBERT TRANSFORM"
-      "\r\nNO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"
-      "\r\nStop - Program terminated.\r\n\r\n";
+  const std::string expected = kPrompts + kFrequencyPrompts + kMenu + kNumbers +
+                               " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)"
+                               "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "
+                               " SPECIAL USER DEFINED WEIGHTING FUNCTION(Y/N)? "
+                               "\r\nENTER (SEPARATED BY COMMAS):\r\n"
+                               "  1. VALUE FOR EACH BAND FOR MULTIPLE PASS/STOP BAND FILTERS\r\n"
+                               "  2. SLOPES FOR DIFFERENTIATOR (GAIN = Ki*f -> SLOPE = Ki\r\n"
+                               "      WHERE Ki = SLOPE OF i th BAND, f IN HERTZ)\r\n"
+                               "  3. MAGNITUDE OF DESIRED VALUE FOR HILBERT TRANSFORM"
+                               "\r\nNO USER DEFINED WEIGHTING FUNCTION IS AVAILABLE"
+                               "\r\nStop - Program terminated.\r\n\r\n";
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.exitCode, 0);
 }
@@ -127,9 +127,9 @@ TEST(Dialogue, ZeroOverZeroIsAnInvalidOperation) {
 // A blank listing name takes the first command-line argument.
 TEST(Dialogue, BlankListingNameTakesTheArgument) {
   ScratchDir dir;
-  ProgramRun run = runProgram("firdesign", dir.path(), lines({"", "b.cof", "L", "8000", "0 4000", "11 1 1 8",
-                                                             "0 1000", "y", "n", "1"}),
-                              {"fromarg.lst"});
+  ProgramRun run =
+      runProgram("firdesign", dir.path(),
+                 lines({"", "b.cof", "L", "8000", "0 4000", "11 1 1 8", "0 1000", "y", "n", "1"}), {"fromarg.lst"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(fileExists(dir.file("fromarg.lst")));
 }

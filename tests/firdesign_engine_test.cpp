@@ -90,9 +90,9 @@ TEST(EngineInProgram, UserDefinedFunctionStopsWithItsNotice) {
 
 TEST(EngineInProgram, GridCapacityStop) {
   ScratchDir dir;
-  ProgramRun run = runProgram("firdesign", dir.path(),
-                              lines({"c.lst", "c.cof", "L", "8000", "0,4000", "400,1,2,17", "0,1000,1500,4000", "N",
-                                     "N", "1,0", "1,1"}));
+  ProgramRun run = runProgram(
+      "firdesign", dir.path(),
+      lines({"c.lst", "c.cof", "L", "8000", "0,4000", "400,1,2,17", "0,1000,1500,4000", "N", "N", "1,0", "1,1"}));
   EXPECT_EQ(run.out, kDialogue + "\r\n FILTER LENGTH*GRID DENSITY too large.\r\n Array dimensions exceeded." + kStop);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(readFile(dir.file("c.lst")), "");
@@ -102,8 +102,8 @@ TEST(EngineInProgram, GridCapacityStop) {
 TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
   struct Case {
     const char* what;
-    std::string answers;       // after the file names and the scale
-    std::string beforeMessage; // what the engine writes after the dialogue
+    std::string answers;        // after the file names and the scale
+    std::string beforeMessage;  // what the engine writes after the dialogue
     const char* message;
     std::string listing = "";
   } cases[] = {
@@ -119,19 +119,18 @@ TEST(EngineInProgram, RequestsTheEngineCannotCarryThroughEndWithTheirMessage) {
        kStarting, " ERROR -- EVERY BAND NEEDS A NONZERO WEIGHT"},
       // Bands touching at 2000 Hz, exact in 32 bits: two extremal points
       // of one frequency.
-      {"coinciding extremal points",
-       lines({"8000", "0,4000", "21,1,2,16", "0,2000,2000,4000", "N", "N", "1,0", "1,1"}),
-       kStarting + "\r\nDEVIATION =       -.52968948E-01", " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH"},
+      {"coinciding extremal points", lines({"8000", "0,4000", "21,1,2,16", "0,2000,2000,4000", "N", "N", "1,0", "1,1"}),
+       kStarting + "\r\nDEVIATION =       -.52968948E-01",
+       " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH"},
       // The deviation stops growing at iteration 5; the conversion of the
       // narrow band's series overflows 32 bits. The listing keeps the notice.
       {"failure to converge, then coefficients out of range",
        lines({"1", "0,0.5", "110,2,2,12", "0.01,0.021,0.021,0.1645", "N", "N", "0,1", "6,10"}),
-       kStarting +
-           "\r\nDEVIATION =        .30439232E-01"
-           "\r\nDEVIATION =        .37499980E+01"
-           "\r\nDEVIATION =       -.37499989E+01"
-           "\r\nDEVIATION =       -.37499992E+01"
-           "\r\nDEVIATION =       -.37499992E+01",
+       kStarting + "\r\nDEVIATION =        .30439232E-01"
+                   "\r\nDEVIATION =        .37499980E+01"
+                   "\r\nDEVIATION =       -.37499989E+01"
+                   "\r\nDEVIATION =       -.37499992E+01"
+                   "\r\nDEVIATION =       -.37499992E+01",
        " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH", failureNotice("   5")},
   };
   for (const Case& c : cases) {
@@ -150,9 +149,9 @@ TEST(EngineInProgram, AFaultBeforeAUserHookIsTheBreakdownNotTheHooksNotice) {
   // The differentiator's desired value at the first point, 1E30 x 1E29 Hz,
   // overflows 32 bits; the weighting hook, asked for next, is never called.
   ScratchDir dir;
-  ProgramRun run = runProgram("firdesign", dir.path(),
-                              lines({"h.lst", "h.cof", "L", "1E30", "0,1E29", "11,2,1,16", "1E29,2E29", "N", "Y",
-                                     "1E30"}));
+  ProgramRun run =
+      runProgram("firdesign", dir.path(),
+                 lines({"h.lst", "h.cof", "L", "1E30", "0,1E29", "11,2,1,16", "1E29,2E29", "N", "Y", "1E30"}));
   const std::string expected =
       "  3. MAGNITUDE OF DESIRED VALUE FOR HILBERT TRANSFORM\r\n"
       " ERROR -- DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH" +
@@ -166,9 +165,9 @@ TEST(EngineInProgram, AFaultBeforeAUserHookIsTheBreakdownNotTheHooksNotice) {
 TEST(EngineInProgram, FailureToConvergeIsNotedInTheListingAndTheDesignGoesOn) {
   // A constant over one band: the deviation stops growing at iteration 2.
   ScratchDir dir;
-  ProgramRun run = runProgram("firdesign", dir.path(),
-                              lines({"f.lst", "f.cof", "L", "2000", "0,1000", "99,1,1,9", "161,580", "N", "N", "1",
-                                     "6", "N"}));
+  ProgramRun run =
+      runProgram("firdesign", dir.path(),
+                 lines({"f.lst", "f.cof", "L", "2000", "0,1000", "99,1,1,9", "161,580", "N", "N", "1", "6", "N"}));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("\r\n\r\nCALCULATING IMPULSE RESPONSE"), std::string::npos);
   const std::string listing = readFile(dir.file("f.lst"));

@@ -30,8 +30,8 @@ struct Design {
     design->request = request;
     setPi(design->problem, design->pi);
     WorkerPool pool(availableThreadCount());
-    runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem,
-              design->shape, design->H, design->run, pool);
+    runDesign(design->request, builtInPointFunctions(design->request), iterationLimit, design->problem, design->shape,
+              design->H, design->run, pool);
     outcome = design->run.outcome;
   }
 

@@ -58,7 +58,8 @@ TEST(ImpulseResponse, LongerSeriesUndoTheSymmetryFactor) {
       ProblemShape shape{antisymmetric, length % 2, 0.0};
       const int n = length / 2 + (shape.oddLength == 1 && antisymmetric == 0 ? 1 : 0);
       p->cosineCount = n;
-      for (int k = 1; k <= n; ++k) p->cosineCoefficients[k] = std::sin(1.0f + static_cast<float>(k)) / static_cast<float>(k);
+      for (int k = 1; k <= n; ++k)
+        p->cosineCoefficients[k] = std::sin(1.0f + static_cast<float>(k)) / static_cast<float>(k);
       float H[extremalCapacity + 1];
       recoverImpulseResponse(*p, shape, H);
       std::vector<double> taps(length + 1);

@@ -123,8 +123,8 @@ TEST_P(WholeDesign, FilesAgreeWithTheListing) {
 INSTANTIATE_TEST_SUITE_P(
     Types, WholeDesign,
     ::testing::Values(Case{"LowpassEven", {"D", "8000", "0,4000", "32,1,2,16", "0,1000,1500,4000", "1,0", "1,10"}},
-                      Case{"BandpassOdd", {"L", "8000", "0,4000", "41,1,3,16", "0,800,1200,2000,2400,4000",
-                                           "0,1,0", "10,1,10"}},
+                      Case{"BandpassOdd",
+                           {"L", "8000", "0,4000", "41,1,3,16", "0,800,1200,2000,2400,4000", "0,1,0", "10,1,10"}},
                       Case{"DifferentiatorEven", {"L", "8000", "0,4000", "32,2,1,16", "0,4000", "0.00025", "1"}},
                       Case{"DifferentiatorOdd", {"D", "8000", "0,4000", "31,2,1,16", "0,3800", "0.00025", "1"}},
                       Case{"HilbertOdd", {"L", "8000", "0,4000", "31,3,1,16", "200,3800", "1", "1"}},
@@ -154,7 +154,7 @@ TEST(ResponseRange, PointCountsCutsAndRuleRows) {
     const char* numbers;  // length, type, bands, density
     const char* range;
     size_t points;
-    const char* last;     // frequency of the last point
+    const char* last;  // frequency of the last point
     bool cut;
     const char* plotRows = nullptr;
   } cases[] = {
@@ -227,9 +227,9 @@ TEST(ResponseRange, HugeStopIsCutNotConverted) {
 
 TEST(BandTable, FiveBandsMakeTwoGroups) {
   ScratchDir dir;
-  Outputs o = design({"D", "10000", "0,5000", "61,1,5,16", "0,500,1000,1500,2000,2500,3000,3500,4000,5000",
-                      "0,1,0,1,0", "1,1,1,1,1"},
-                     dir);
+  Outputs o = design(
+      {"D", "10000", "0,5000", "61,1,5,16", "0,500,1000,1500,2000,2500,3000,3500,4000,5000", "0,1,0,1,0", "1,1,1,1,1"},
+      dir);
   ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
   // Each band appears once: four in the first group, the fifth alone.
   std::vector<std::string> headings, lowerEdges;
@@ -237,12 +237,12 @@ TEST(BandTable, FiveBandsMakeTwoGroups) {
     if (r.find("BAND  ") != std::string::npos && r.find("BANDPASS") == std::string::npos) headings.push_back(r);
     if (r.rfind("  LOWER BAND EDGE", 0) == 0) lowerEdges.push_back(r);
   }
-  EXPECT_EQ(headings, (std::vector<std::string>{
-                          "                        BAND  1       BAND  2       BAND  3       BAND  4",
-                          "                        BAND  5"}));
-  EXPECT_EQ(lowerEdges, (std::vector<std::string>{
-                            "  LOWER BAND EDGE      .0000000  1000.0000000  2000.0000000  3000.0000000",
-                            "  LOWER BAND EDGE  4000.0000000"}));
+  EXPECT_EQ(headings,
+            (std::vector<std::string>{"                        BAND  1       BAND  2       BAND  3       BAND  4",
+                                      "                        BAND  5"}));
+  EXPECT_EQ(lowerEdges,
+            (std::vector<std::string>{"  LOWER BAND EDGE      .0000000  1000.0000000  2000.0000000  3000.0000000",
+                                      "  LOWER BAND EDGE  4000.0000000"}));
 }
 
 TEST(ImpulseResponse, IndicesFrom100OverflowTheirField) {
@@ -291,7 +291,8 @@ TEST(ResultFiles, AnyAnswerButYesStops) {
     ProgramRun run = runProgram("firdesign", dir.path(), answers(d, std::string(answer) + "\n"));
     EXPECT_EQ(run.exitCode, 0) << answer;
     const std::string tail =
-        "PLOTTING THE FREQUENCY RESPONSE\r\n\r\nCREATE (FREQ,RESPONSE) FILE (Y OR N)? \r\nStop - Program terminated.\r\n\r\n";
+        "PLOTTING THE FREQUENCY RESPONSE\r\n\r\nCREATE (FREQ,RESPONSE) FILE (Y OR N)? \r\nStop - Program "
+        "terminated.\r\n\r\n";
     EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << answer;
     EXPECT_EQ(splitRecords(readFile(dir.file("out.cof"))).size(), 12u);
   }

@@ -1,8 +1,8 @@
 // A response table whose sums overflow part-way: the points are computed on
 // the worker pool, and the fault must still end the run at the first
 // overflowing point, after the rows before it, at any number of threads.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>

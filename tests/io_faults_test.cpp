@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Math, ValidArgumentsGiveTheirResults) {
   ScratchDir dir;
-  ProgramRun run = runProgram("io_probe", dir.path(), "",
-                              {"math:log10:1000", "math:sqrt:2.25", "math:sqrt:-0", "math:pow:-1:1", "math:pow:2:-1074",
-                               "math:atan2:1:0"});
+  ProgramRun run = runProgram(
+      "io_probe", dir.path(), "",
+      {"math:log10:1000", "math:sqrt:2.25", "math:sqrt:-0", "math:pow:-1:1", "math:pow:2:-1074", "math:atan2:1:0"});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, consoleLines({"3", "1.5", "-0", "-1", "4.9406564584124654e-324", "1.5707963267948966"}));
 }
@@ -65,8 +65,8 @@ TEST(Math, ValidArgumentsGiveTheirResults) {
 TEST(Guard, FaultsAndMathErrorsInsideMakeItReturnFalse) {
   ScratchDir dir;
   ProgramRun run = runProgram("io_probe", dir.path(), "",
-                              {"guard:none", "guard:invalid", "guard:zero", "guard:overflow", "guard:x87zero", "guard:log",
-                               "guard:store32", "guard:truncate32", "guard:none"});
+                              {"guard:none", "guard:invalid", "guard:zero", "guard:overflow", "guard:x87zero",
+                               "guard:log", "guard:store32", "guard:truncate32", "guard:none"});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, consoleLines({"guard true", "guard false", "guard false", "guard false", "guard false",

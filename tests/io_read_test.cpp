@@ -1,9 +1,8 @@
 // Keyboard reads, run through io_probe with standard input piped.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -73,9 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongDigitStrings", "0." + longZeros + "1e1001 1" + longZeros + "1e-1001\n", {"read:dd"}, {"1 1"}},
         // 2^54 + 2 is the midpoint between two doubles: a nonzero digit past
         // the 800 kept ones rounds it up, zeros leave the tie to go to even.
-        ReadCase{"StickyDigitPastTheKeptDigits", "18014398509481986" + std::string(800, '0') + "1e-801\n", {"read:d"},
+        ReadCase{"StickyDigitPastTheKeptDigits",
+                 "18014398509481986" + std::string(800, '0') + "1e-801\n",
+                 {"read:d"},
                  {"18014398509481988"}},
-        ReadCase{"ZerosPastTheKeptDigitsAreNoStickyDigit", "18014398509481986" + longZeros + "e-1000\n", {"read:d"},
+        ReadCase{"ZerosPastTheKeptDigitsAreNoStickyDigit",
+                 "18014398509481986" + longZeros + "e-1000\n",
+                 {"read:d"},
                  {"18014398509481984"}},
         ReadCase{"RepeatCountOfOne", "1*5 7\n", {"read:ii"}, {"5 7"}},
         ReadCase{"LongLineOfBlanks", std::string(200000, ' ') + "5 6\n", {"read:ii"}, {"5 6"}}),
@@ -105,12 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PointInInteger", "1.5\n", "i", 6101}, ErrorCase{"ExponentInInteger", "1E3\n", "i", 6101},
         ErrorCase{"LetterInInteger", "12a\n", "i", 6101}, ErrorCase{"SignAloneInteger", "-\n", "i", 6101},
         ErrorCase{"DigitBeyondBase", "2#102\n", "i", 6101}, ErrorCase{"NoDigitsAfterHash", "16#\n", "i", 6101},
-        ErrorCase{"QuotedTextForInteger", "'12'\n", "i", 6101},
-        ErrorCase{"TwoToThe31", "2147483648\n", "i", 6100}, ErrorCase{"MinusTwoToThe31", "-2147483648\n", "i", 6100},
+        ErrorCase{"QuotedTextForInteger", "'12'\n", "i", 6101}, ErrorCase{"TwoToThe31", "2147483648\n", "i", 6100},
+        ErrorCase{"MinusTwoToThe31", "-2147483648\n", "i", 6100},
         ErrorCase{"ManyDigits", "99999999999999999999999\n", "i", 6100},
-        ErrorCase{"BaseFormTooLarge", "16#80000000\n", "i", 6100},
-        ErrorCase{"SecondHash", "16#F#F\n", "i", 6302}, ErrorCase{"BaseOne", "1#0\n", "i", 6303},
-        ErrorCase{"Base37", "37#1\n", "i", 6303},
+        ErrorCase{"BaseFormTooLarge", "16#80000000\n", "i", 6100}, ErrorCase{"SecondHash", "16#F#F\n", "i", 6302},
+        ErrorCase{"BaseOne", "1#0\n", "i", 6303}, ErrorCase{"Base37", "37#1\n", "i", 6303},
         ErrorCase{"Letters", "abc\n", "f", 6102}, ErrorCase{"Infinity", "inf\n", "d", 6102},
         ErrorCase{"NotANumber", "nan\n", "d", 6102}, ErrorCase{"PointAlone", ".\n", "d", 6102},
         ErrorCase{"SignAloneReal", "+\n", "d", 6102}, ErrorCase{"ExponentWithoutMantissa", "E5\n", "d", 6102},
@@ -121,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BeyondFloat", "1e39\n", "f", 6104}, ErrorCase{"BeyondDouble", "1e400\n", "d", 6104},
         ErrorCase{"BeyondDoubleLongExponent", "1e99999999999999\n", "d", 6104},
         ErrorCase{"RepeatZero", "0*5\n", "i", 6502}, ErrorCase{"RepeatNegative", "-1*5\n", "i", 6502},
-        ErrorCase{"SecondRepeat", "2*3*4\n", "ii", 6503},
-        ErrorCase{"NoInput", "", "i", 6501}, ErrorCase{"InputEndsInStatement", "5\n", "ii", 6501},
-        ErrorCase{"CtrlZLine", "\x1a\n", "i", 6501}, ErrorCase{"CtrlZLastBeforeCrLf", "5 \x1a\r\n", "i", 6501},
+        ErrorCase{"SecondRepeat", "2*3*4\n", "ii", 6503}, ErrorCase{"NoInput", "", "i", 6501},
+        ErrorCase{"InputEndsInStatement", "5\n", "ii", 6501}, ErrorCase{"CtrlZLine", "\x1a\n", "i", 6501},
+        ErrorCase{"CtrlZLastBeforeCrLf", "5 \x1a\r\n", "i", 6501},
         ErrorCase{"CtrlZAfterValues", "5\n\x1a", "ii", 6501}),
     [](const testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
 
@@ -202,9 +204,9 @@ TEST(RedirectedConsole, ReadLeavesThePromptLineOpen) {
   // A prompt ending in "\" is continued by the next record, whose first
   // character is then text; an empty record there writes nothing.
   ScratchDir dir;
-  ProgramRun run = runProgram("io_probe", dir.path(), "5\nabc\n",
-                              {"putn:-1: VALUE? ", "read:i", "putn:-1: NAME: ", "reada:3", "putn:-1: LAST",
-                               "put:-1:", "put:-1: X"});
+  ProgramRun run =
+      runProgram("io_probe", dir.path(), "5\nabc\n",
+                 {"putn:-1: VALUE? ", "read:i", "putn:-1: NAME: ", "reada:3", "putn:-1: LAST", "put:-1:", "put:-1: X"});
   EXPECT_EQ(run.out, "VALUE?  5\r\nNAME:  [abc]\r\nLAST\r\nX\r\n");
   EXPECT_EQ(run.exitCode, 0);
 }

@@ -60,7 +60,8 @@ std::string render(const RealCase& c) {
 
 std::string describe(const RealCase& c) {
   char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "%.17g (%s) in %c%d.%d", c.value.kind == ValueKind::Real32 ? c.value.real32 : c.value.real64,
+  std::snprintf(buffer, sizeof buffer, "%.17g (%s) in %c%d.%d",
+                c.value.kind == ValueKind::Real32 ? c.value.real32 : c.value.real64,
                 c.value.kind == ValueKind::Real32 ? "32-bit" : "64-bit", c.edit, c.width, c.decimals);
   return buffer;
 }
@@ -75,16 +76,16 @@ const RealCase realCases[] = {
     {0.5f, 'F', 10, 5, "    .50000"},
     {0.5, 'F', 10, 5, "    .50000"},
     {0.0f, 'F', 10, 5, "    .00000"},
-    {-0.0, 'F', 10, 5, "    .00000"},   // zero is never negative
-    {-0.000001, 'F', 10, 5, "   -.00000"},  // k = -5 = -d: a rounded-to-zero value keeps its sign
-    {-0.0000001, 'F', 10, 5, "    .00000"}, // k = -6 < -d: no sign
+    {-0.0, 'F', 10, 5, "    .00000"},        // zero is never negative
+    {-0.000001, 'F', 10, 5, "   -.00000"},   // k = -5 = -d: a rounded-to-zero value keeps its sign
+    {-0.0000001, 'F', 10, 5, "    .00000"},  // k = -6 < -d: no sign
     // The 32-bit -0.000001 is -9.99999997e-7, so k = -6 < -d: no sign.
     {-0.000001f, 'F', 10, 5, "    .00000"},
-    {0.000006, 'F', 10, 5, "    .00001"},   // n = 0, first digit >= 5: rounds up to one digit
+    {0.000006, 'F', 10, 5, "    .00001"},  // n = 0, first digit >= 5: rounds up to one digit
     {-0.0000099, 'F', 10, 5, "   -.00001"},
     {9.999999f, 'F', 10, 5, "  10.00000"},  // carry adds a digit
     {9.999999, 'F', 10, 5, "  10.00000"},
-    {0.1f, 'F', 15, 9, "     .100000000"},   // 7 significant digits, then zeros
+    {0.1f, 'F', 15, 9, "     .100000000"},  // 7 significant digits, then zeros
     {0.1, 'F', 15, 9, "     .100000000"},
     {1.0f, 'F', 15, 9, "    1.000000000"},
     {123456789.0f, 'F', 20, 2, "        123456800.00"},  // 32-bit: 7 digits then zeros
@@ -93,13 +94,13 @@ const RealCase realCases[] = {
     {-1234.5678, 'F', 8, 3, "********"},
     {1e10, 'F', 10, 2, "**********"},
     {1e300, 'F', 20, 3, "********************"},
-    {0.3, 'F', 5, 0, "   0."},   // k = 0, n = 0: one zero before the point
+    {0.3, 'F', 5, 0, "   0."},  // k = 0, n = 0: one zero before the point
     {0.0, 'F', 5, 0, "   0."},
     {0.7, 'F', 5, 0, "   1."},
-    {2.5, 'F', 5, 0, "   3."},   // half-up, not half-even
+    {2.5, 'F', 5, 0, "   3."},  // half-up, not half-even
     {-2.5, 'F', 5, 0, "  -3."},
-    {0.25, 'F', 5, 1, "   .3"},   // exact tie at the field's digit: up
-    {0.35, 'F', 5, 1, "   .4"},   // 0.34999999999999997779...: 16 digits give .3500000000000000, then .4
+    {0.25, 'F', 5, 1, "   .3"},  // exact tie at the field's digit: up
+    {0.35, 'F', 5, 1, "   .4"},  // 0.34999999999999997779...: 16 digits give .3500000000000000, then .4
     {-0.004, 'F', 5, 2, " -.00"},
     {-0.005, 'F', 5, 2, " -.01"},
     {12.345, 'F', 4, 2, "****"},
@@ -116,14 +117,14 @@ const RealCase realCases[] = {
     {123.456f, 'E', 15, 8, "  .12345600E+03"},
     {-1.5, 'E', 22, 8, "        -.15000000E+01"},
     {-1.5f, 'E', 22, 8, "        -.15000000E+01"},
-    {0.333333343f, 'E', 15, 8, "  .33333330E+00"},   // the eighth digit of a 32-bit value is 0
+    {0.333333343f, 'E', 15, 8, "  .33333330E+00"},  // the eighth digit of a 32-bit value is 0
     {0.333333343f, 'E', 15, 6, "    .333333E+00"},
     {1.0 / 3.0, 'E', 15, 8, "  .33333333E+00"},
-    {0.999999999, 'E', 15, 8, "  .10000000E+01"},     // carry out of the first digit
+    {0.999999999, 'E', 15, 8, "  .10000000E+01"},  // carry out of the first digit
     {9.9996, 'E', 10, 3, "  .100E+02"},
     {0.5, 'E', 9, 0, "    .E+01"},  // n = 0: a first digit of 5 or more gives "1" and p + 1
     {1e-100, 'E', 15, 8, "  .10000000E-99"},
-    {1e-101, 'E', 15, 8, "  .10000000-100"},          // |p| > 99: letter dropped
+    {1e-101, 'E', 15, 8, "  .10000000-100"},  // |p| > 99: letter dropped
     {1e200, 'E', 15, 8, "  .10000000+201"},
     {-1e200, 'E', 14, 8, "-.10000000+201"},
     {-1e200, 'E', 13, 8, "*************"},
@@ -174,9 +175,9 @@ const ListCase listCases[] = {
     {-1.0f, "      -1.000000"},
     {1234567.0f, " 1234567.000000"},
     {-1234567.0f, "-1234567.000000"},
-    {9999999.0f, " 9999999.000000"},   // p = 7: fixed
-    {1e7f, "   1.000000E+07"},          // p = 8: exponent form
-    {-123.456f, "    -123.456000"},     // 7 significant digits then zeros
+    {9999999.0f, " 9999999.000000"},  // p = 7: fixed
+    {1e7f, "   1.000000E+07"},        // p = 8: exponent form
+    {-123.456f, "    -123.456000"},   // 7 significant digits then zeros
     {0.1f, "   1.000000E-01"},
     {0.1, "  1.000000000000000E-001"},
     {1e-5, "  1.000000000000000E-005"},
@@ -212,13 +213,8 @@ struct TextCase {
 };
 
 const TextCase textCases[] = {
-    {"ABC", -1, "ABC"},
-    {"AB  ", -1, "AB  "},  // trailing blanks kept
-    {"ABC", 5, "  ABC"},
-    {"ABC", 3, "ABC"},
-    {"ABCDEF", 2, "AB"},
-    {"", -1, ""},
-    {"", 2, "  "},
+    {"ABC", -1, "ABC"},  {"AB  ", -1, "AB  "},  // trailing blanks kept
+    {"ABC", 5, "  ABC"}, {"ABC", 3, "ABC"},    {"ABCDEF", 2, "AB"}, {"", -1, ""}, {"", 2, "  "},
 };
 
 TEST(TextRendering, Table) {
@@ -286,7 +282,14 @@ TEST(RealRendering, FiresNoTrapAndKeepsFlags) {
   const int raised = std::fetestexcept(FE_ALL_EXCEPT);
   std::fesetenv(&saved);
   EXPECT_EQ(raised, 0);
-  EXPECT_EQ(out, "*****" "*****" "*****" "*****" "   .0" "***************" "************************");
+  EXPECT_EQ(out,
+            "*****"
+            "*****"
+            "*****"
+            "*****"
+            "   .0"
+            "***************"
+            "************************");
 }
 
 }  // namespace

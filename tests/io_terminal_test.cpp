@@ -2,13 +2,12 @@
 // state shared by reads and writes. The probe runs on a pseudo-terminal with
 // ONLCR cleared, so the screen bytes are the program's own plus the echo of
 // what is typed; each answer is sent only after its prompt has arrived.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
@@ -105,8 +104,8 @@ class Terminal {
 
 TEST(TerminalConsole, SharedLineStateOnTheScreen) {
   ScratchDir dir;
-  Terminal terminal(dir, {"putn:-1: ENTER NAME: ", "reada:10", "put:-1: NUMBER", "read:i", "open:6:new:",
-                          "put:6:listing", "put:-1: DONE"});
+  Terminal terminal(dir, {"putn:-1: ENTER NAME: ", "reada:10", "put:-1: NUMBER", "read:i",
+                          "open:6:new:", "put:6:listing", "put:-1: DONE"});
   ASSERT_TRUE(terminal.started());
   // A prompt ending in "\": the answer is typed after it.
   ASSERT_TRUE(terminal.waitFor("ENTER NAME: "));

@@ -1,11 +1,10 @@
 // Units, opens, device records, program ends and their reports, run through
 // io_probe as a process.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -21,8 +20,8 @@ ProgramRun probe(const ScratchDir& dir, const std::vector<std::string>& commands
 
 TEST(FileUnits, RecordsEndWithCrLfAndNoAdvanceJoinsLines) {
   ScratchDir dir;
-  ProgramRun run = probe(dir, {"open:2:new:out.txt", "put:2: FIRST", "put:2:", "putn:2:AB", "put:2:CD",
-                               "putlong:2:z:2000"});
+  ProgramRun run =
+      probe(dir, {"open:2:new:out.txt", "put:2: FIRST", "put:2:", "putn:2:AB", "put:2:CD", "putlong:2:z:2000"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(readFile(dir.file("out.txt")), " FIRST\r\n\r\nABCD\r\n" + std::string(2000, 'z') + "\r\n");
@@ -105,7 +104,8 @@ TEST_P(OpenFailures, AreFatalReports) {
 
 std::vector<std::string> twentyOneOpens() {
   std::vector<std::string> commands;
-  for (int unit = 30; unit <= 50; ++unit) commands.push_back("open:" + std::to_string(unit) + ":new:f" + std::to_string(unit));
+  for (int unit = 30; unit <= 50; ++unit)
+    commands.push_back("open:" + std::to_string(unit) + ":new:f" + std::to_string(unit));
   return commands;
 }
 
@@ -122,15 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"TableFull", twentyOneOpens(), 6418, "f50"},
         // Refused read and write access, an old open falls back to reading:
         // the open succeeds and the first write fails.
-        OpenFailure{"ReadOnlyFileFailsAtTheFirstWrite", {"open:8:old:locked.txt", "put:8:x"}, 6421, "locked.txt",
-                    "WRITE"},
+        OpenFailure{
+            "ReadOnlyFileFailsAtTheFirstWrite", {"open:8:old:locked.txt", "put:8:x"}, 6421, "locked.txt", "WRITE"},
         // The file standard input reads from is never opened as a unit.
         OpenFailure{"StandardInputFile", {"open:8:old:answers.txt", "put:8:x"}, 6412, "answers.txt"}),
     [](const testing::TestParamInfo<OpenFailure>& p) { return std::string(p.param.name); });
 
 TEST(BlankNames, TakeTheCommandLineArgumentsInOrder) {
   ScratchDir dir;
-  ProgramRun run = probe(dir, {"open:6:new:   ", "open:2:new:", "put:6:six", "put:2:two", "--", "first.lst", "  second.dat"});
+  ProgramRun run =
+      probe(dir, {"open:6:new:   ", "open:2:new:", "put:6:six", "put:2:two", "--", "first.lst", "  second.dat"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(readFile(dir.file("first.lst")), "six\r\n");
   EXPECT_EQ(readFile(dir.file("second.dat")), "two\r\n");
@@ -138,8 +139,8 @@ TEST(BlankNames, TakeTheCommandLineArgumentsInOrder) {
 
 TEST(BlankNames, AnArgumentOfBlanksIsUsedUpAndTheNameAskedFor) {
   ScratchDir dir;
-  ProgramRun run = probe(dir, {"open:6:new:", "open:2:new:", "put:6:six", "put:2:two", "--", "    ", " b.dat"},
-                         "a.lst\n");
+  ProgramRun run =
+      probe(dir, {"open:6:new:", "open:2:new:", "put:6:six", "put:2:two", "--", "    ", " b.dat"}, "a.lst\n");
   EXPECT_EQ(run.out, "File name missing or blank - please enter file name\r\nUNIT 6? \r\n");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(readFile(dir.file("a.lst")), "six\r\n");
@@ -221,8 +222,8 @@ TEST(DeviceUnits, LongRecordsGoInPiecesOf132) {
 
 TEST(DeviceUnits, ConsoleNamesShareStandardOutputInOrder) {
   ScratchDir dir;
-  ProgramRun run = probe(dir, {"open:6:new:con", "put:-1: ONE", "put:6: TWO", "put:-1: THREE", "open:9:new:User.x",
-                               "put:9: FOUR"});
+  ProgramRun run =
+      probe(dir, {"open:6:new:con", "put:-1: ONE", "put:6: TWO", "put:-1: THREE", "open:9:new:User.x", "put:9: FOUR"});
   // Each unit keeps its own line state: its first record starts no new line.
   EXPECT_EQ(run.out, "ONETWO\r\nTHREEFOUR\r\n\r\n\r\n");
   EXPECT_EQ(run.exitCode, 0);
@@ -293,7 +294,7 @@ ProgramRun runWithOutput(const ScratchDir& dir, const std::vector<std::string>& 
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     resetChildProcess();
-    int out = closedPipe ? pipeEnds[1]
+    int out = closedPipe                     ? pipeEnds[1]
               : output == Output::FullDevice ? open("/dev/full", O_WRONLY)
                                              : open("out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -111,10 +111,9 @@ Answers randomAnswers(std::mt19937_64& rng, int k) {
     if (type == 3) desired.push_back(pick({1.0, uniform(0.5, 2.0)}));
     weights.push_back(uniform(0, 1) < 0.05 ? 0.0 : pick({1.0, 10.0, uniform(0.1, 20.0)}));
   }
-  const std::string text = "r.lst\nr.cof\nL\n" + number(fs) + "\n0," + number(fs / 2) + "\n" +
-                           std::to_string(length) + "," + std::to_string(type) + "," + std::to_string(bands) + "," +
-                           std::to_string(density) + "\n" + joined(edges) + "\nN\nN\n" + joined(desired) + "\n" +
-                           joined(weights) + "\nN\n";
+  const std::string text = "r.lst\nr.cof\nL\n" + number(fs) + "\n0," + number(fs / 2) + "\n" + std::to_string(length) +
+                           "," + std::to_string(type) + "," + std::to_string(bands) + "," + std::to_string(density) +
+                           "\n" + joined(edges) + "\nN\nN\n" + joined(desired) + "\n" + joined(weights) + "\nN\n";
   return fromAnswersFile("random " + std::to_string(k), text);
 }
 
@@ -137,7 +136,7 @@ std::vector<std::string> fields(const std::string& record, size_t labelWidth, si
 
 // What the program showed for one design.
 struct ProgramDesign {
-  std::string errorMessage;  // the engine's message without " ERROR -- ", or the capacity lines
+  std::string errorMessage;                 // the engine's message without " ERROR -- ", or the capacity lines
   std::vector<std::string> deviationLines;  // the E20.8 field of each console line
   bool designed = false;                    // the coefficient file was written
   bool notice = false;                      // the listing begins with the failure notice
@@ -183,7 +182,8 @@ DesignStatus namedStatus(const std::string& message) {
   if (message == "GRID SPACING BELOW THE PRECISION OF THE BAND EDGES") return DesignStatus::GridSpacingBelowPrecision;
   if (message == "A BAND CONTAINS A FREQUENCY WHERE THIS FILTER MUST BE ZERO") return DesignStatus::SymmetryFactorZero;
   if (message == "EVERY BAND NEEDS A NONZERO WEIGHT") return DesignStatus::ZeroWeight;
-  if (message == "DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH") return DesignStatus::BrokeDownInRounding;
+  if (message == "DESIGN BROKE DOWN IN ROUNDING: WIDEN BANDS OR CHANGE LENGTH")
+    return DesignStatus::BrokeDownInRounding;
   return DesignStatus::InvalidRequest;
 }
 
@@ -249,7 +249,8 @@ TEST(DesignFilterAgainstProgram, OutcomesAndNotices) {
       {"failure to converge, then coefficients out of range",
        "1\n0,0.5\n110,2,2,12\n0.01,0.021,0.021,0.1645\nN\nN\n0,1\n6,10\nN\n"},
       {"failure to converge, then the design", "2000\n0,1000\n99,1,1,9\n161,580\nN\nN\n1\n6\nN\n"},
-      {"capacity: 200 cosine functions at density 17", "8000\n0,4000\n400,1,2,17\n0,1000,1500,4000\nN\nN\n1,0\n1,1\nN\n"},
+      {"capacity: 200 cosine functions at density 17",
+       "8000\n0,4000\n400,1,2,17\n0,1000,1500,4000\nN\nN\n1,0\n1,1\nN\n"},
       {"the largest design", "8000\n0,4000\n400,1,2,8\n0,1000,1100,4000\nN\nN\n1,0\n1,10\nN\n"},
   };
   for (const Case& c : cases) {

@@ -80,10 +80,10 @@ const std::vector<DesignRequest>& designs() {
       request(160, FilterType::Multiband, {0, 1000, 1200, 4000}, {1, 0}, {1, 10}),  // on the worker pool
       request(31, FilterType::Hilbert, {400, 3600}, {1}, {1}),
       request(20, FilterType::Differentiator, {0, 4000}, {0.00025}, {1}),
-      request(21, FilterType::Multiband, {0, 2000, 2000, 4000}, {1, 0}, {1, 1}),  // breaks down
-      request(21, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 0}),  // weight 0
-      request(21, FilterType::Multiband, {1000, 1000}, {1}, {1}),                 // no band width
-      request(2, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 1}),   // refused
+      request(21, FilterType::Multiband, {0, 2000, 2000, 4000}, {1, 0}, {1, 1}),     // breaks down
+      request(21, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 0}),     // weight 0
+      request(21, FilterType::Multiband, {1000, 1000}, {1}, {1}),                    // no band width
+      request(2, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 1}),      // refused
       request(21, FilterType::Multiband, {0, 1000, 1500, 4000}, {1, 0}, {1, 1e39}),  // overflows 32 bits
   };
   return all;
@@ -186,7 +186,8 @@ TEST(CallerEnvironment, DefaultEnvironment) {
 }
 
 TEST(CallerEnvironment, TrapsEnabledWithAHandler) {
-  struct sigaction action {}, previous {};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = trappedFault;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, &previous);

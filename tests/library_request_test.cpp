@@ -42,8 +42,8 @@ std::string answersUpToEdges(const DesignRequest& r) {
     if (j > 0) edges += ',';
     edges += std::to_string(r.edges[j]);
   }
-  return "q.lst\nq.cof\nL\n" + std::to_string(r.samplingFrequency) + "\n0,1\n" + std::to_string(r.filterLength) +
-         "," + std::to_string(static_cast<int>(r.type)) + "," + std::to_string(r.bandCount) + "," +
+  return "q.lst\nq.cof\nL\n" + std::to_string(r.samplingFrequency) + "\n0,1\n" + std::to_string(r.filterLength) + "," +
+         std::to_string(static_cast<int>(r.type)) + "," + std::to_string(r.bandCount) + "," +
          std::to_string(r.gridDensity) + "\n" + edges + "\nN\nN\n1,0\n1,10\n";
 }
 
@@ -83,8 +83,9 @@ TEST(DesignRequest, DialogueRefusalsCarryTheProgramsText) {
     // answers run out, or stops after the capacity lines).
     ScratchDir dir;
     const ProgramRun run = runProgram("firdesign", dir.path(), answersUpToEdges(r));
-    const std::string shown = std::strchr(c.message, '*') ? " FILTER LENGTH*GRID DENSITY too large.\r\n Array dimensions exceeded."
-                                                          : c.message;
+    const std::string shown = std::strchr(c.message, '*')
+                                  ? " FILTER LENGTH*GRID DENSITY too large.\r\n Array dimensions exceeded."
+                                  : c.message;
     EXPECT_NE(run.out.find(shown), std::string::npos) << run.out;
   }
 }

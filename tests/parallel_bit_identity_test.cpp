@@ -41,8 +41,8 @@ struct Case {
 std::string design(const std::string& scale, const std::string& sampling, const std::string& range,
                    const std::string& shape, const std::string& edges, const std::string& values,
                    const std::string& weights) {
-  return "p.lst\np.cof\n" + scale + "\n" + sampling + "\n" + range + "\n" + shape + "\n" + edges + "\nN\nN\n" +
-         values + "\n" + weights + "\nY\np.rsp\n";
+  return "p.lst\np.cof\n" + scale + "\n" + sampling + "\n" + range + "\n" + shape + "\n" + edges + "\nN\nN\n" + values +
+         "\n" + weights + "\nY\np.rsp\n";
 }
 
 std::string pulse(const std::string& fs, const std::string& m, const std::string& l, const std::string& alpha) {
@@ -60,13 +60,12 @@ const Case cases[] = {
      design("D", "8000", "0,4000", "41,1,3,16", "0,800,1200,2000,2400,4000", "0,1,0", "10,1,10"), 0, ""},
     {"Hilbert31", "firdesign", design("L", "8000", "0,4000", "31,3,1,16", "200,3800", "1", "1"), 0, ""},
     {"Differentiator32", "firdesign", design("L", "8000", "0,4000", "32,2,1,16", "0,4000", "0.00025", "1"), 0, ""},
-    {"Lowpass400Density8", "firdesign",
-     design("D", "8000", "0,4000", "400,1,2,8", "0,1000,1100,4000", "1,0", "1,10"), 0, ""},
-    {"OddLength201Linear", "firdesign",
-     design("L", "8000", "500,3500", "201,1,2,8", "0,1500,1700,4000", "1,0", "1,3"), 0, ""},
-    {"TableCutTo4001Points", "firdesign",
-     design("D", "8000", "0,8000", "300,1,2,4", "0,1000,1200,4000", "1,0", "1,1"), 0,
-     "ONLY 4001 POINTS"},
+    {"Lowpass400Density8", "firdesign", design("D", "8000", "0,4000", "400,1,2,8", "0,1000,1100,4000", "1,0", "1,10"),
+     0, ""},
+    {"OddLength201Linear", "firdesign", design("L", "8000", "500,3500", "201,1,2,8", "0,1500,1700,4000", "1,0", "1,3"),
+     0, ""},
+    {"TableCutTo4001Points", "firdesign", design("D", "8000", "0,8000", "300,1,2,4", "0,1000,1200,4000", "1,0", "1,1"),
+     0, "ONLY 4001 POINTS"},
     {"EmptyTable", "firdesign", design("D", "8000", "3000,1000", "32,1,2,16", "0,1000,1500,4000", "1,0", "1,10"), 0,
      ""},
     // Every magnitude exactly 0 on a linear plot: the plot divides 0 by 0

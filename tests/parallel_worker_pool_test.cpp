@@ -119,11 +119,11 @@ TEST(FaultFlags, OnlyTheTrappedKindsOfThePointItself) {
       volatile long double x = 1.0L;
       volatile float stored = 0.0F;
       switch (i) {
-        case 2: x = x / 0.0L; break;                           // divide by zero
-        case 4: stored = static_cast<float>(x * 1.0E39L); break;  // overflow at the store
-        case 5: x = (x - x) / (x - x); break;                  // invalid
-        case 7: stored = static_cast<float>(x * 1.0E-50L); break; // underflow: not a fault
-        default: x = x / 3.0L; break;                          // inexact only
+        case 2: x = x / 0.0L; break;                               // divide by zero
+        case 4: stored = static_cast<float>(x * 1.0E39L); break;   // overflow at the store
+        case 5: x = (x - x) / (x - x); break;                      // invalid
+        case 7: stored = static_cast<float>(x * 1.0E-50L); break;  // underflow: not a fault
+        default: x = x / 3.0L; break;                              // inexact only
       }
       (void)stored;
       flagged[static_cast<std::size_t>(i)] = takeFaultFlags() ? 1 : 0;
@@ -169,8 +169,14 @@ TEST(ThreadCount, SettingOrTheCpusTheProcessMayUse) {
     const char* setting;
     int expected;
   };
-  const Case cases[] = {{"1", 1}, {"3", 3}, {"0", usable}, {"-2", usable}, {"4x", usable},
-                        {"", usable}, {"100000", maxPoolThreads}, {nullptr, usable}};
+  const Case cases[] = {{"1", 1},
+                        {"3", 3},
+                        {"0", usable},
+                        {"-2", usable},
+                        {"4x", usable},
+                        {"", usable},
+                        {"100000", maxPoolThreads},
+                        {nullptr, usable}};
   for (const Case& c : cases) {
     if (c.setting == nullptr) {
       unsetenv("FIRDESIGN_THREADS");

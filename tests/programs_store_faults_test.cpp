@@ -115,9 +115,7 @@ TEST_P(StoreFaults, EndAtTheStore) {
   EXPECT_EQ(run.exitCode, c.exitCode);
   for (const FileCheck& file : c.files) {
     switch (file.contents) {
-      case Contents::Absent:
-        EXPECT_FALSE(fileExists(dir.file(file.name))) << file.name;
-        break;
+      case Contents::Absent: EXPECT_FALSE(fileExists(dir.file(file.name))) << file.name; break;
       case Contents::Empty:
         ASSERT_TRUE(fileExists(dir.file(file.name))) << file.name;
         EXPECT_EQ(readFile(dir.file(file.name)), "") << file.name;
@@ -135,27 +133,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // FSTOP / samplingFrequency is 1E39: the report follows the prompt
         // of the answer at once, before the filter types are offered.
-        StoreFault{"FstopOverflowsItsStore", "firdesign",
+        StoreFault{"FstopOverflowsItsStore",
+                   "firdesign",
                    answers({"f.lst", "f.cof", "D", "1E-30", "0,1E9", "11,1,1,16", "0,1E-31", "N", "N", "1", "1"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + "\r\n", kOverflow, 1,
+                   kFileAndScalePrompts + kFrequencyPrompts + "\r\n",
+                   kOverflow,
+                   1,
                    {{"f.lst", Contents::Empty}, {"f.cof", Contents::Absent}}},
         // The second edge, 1E300 / 1E-30, exceeds the 64-bit range: no
         // out-of-bounds message with a stale value.
-        StoreFault{"BandEdgeOverflowsItsStore", "firdesign",
+        StoreFault{"BandEdgeOverflowsItsStore",
+                   "firdesign",
                    answers({"e.lst", "e.cof", "D", "1E-30", "0,0", "11,1,1,16", "0,1E300", "N", "N", "1", "1"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + "\r\n", kOverflow, 1,
+                   kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + "\r\n",
+                   kOverflow,
+                   1,
                    {{"e.lst", Contents::Empty}, {"e.cof", Contents::Absent}}},
         // The desired value of the first grid point, slope x f x 1E30, is
         // about 1E59: the engine breaks down before the weight hook is
         // called, which would have given its notice.
-        StoreFault{"DesiredSlopeOverflowsInTheEngine", "firdesign",
+        StoreFault{"DesiredSlopeOverflowsInTheEngine",
+                   "firdesign",
                    answers({"d.lst", "d.cof", "D", "1E30", "0,5E29", "11,2,1,16", "1E29,4E29", "N", "Y", "1E30"}),
                    kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + kUserFunctionPrompts +
                        kValuesPrompt + kBreakdown,
-                   "", 0, {{"d.lst", Contents::Empty}, {"d.cof", Contents::Absent}}},
+                   "",
+                   0,
+                   {{"d.lst", Contents::Empty}, {"d.cof", Contents::Absent}}},
         // A passband of 3E38: the cosine series of the fourth iteration's
         // polynomial no longer fits 32 bits.
-        StoreFault{"CoefficientOverflowsInTheEngine", "firdesign",
+        StoreFault{"CoefficientOverflowsInTheEngine",
+                   "firdesign",
                    answers({"c.lst", "c.cof", "D", "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "N", "N",
                             "3E38,0", "1,1"}),
                    kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + kUserFunctionPrompts +
@@ -166,24 +174,36 @@ INSTANTIATE_TEST_SUITE_P(
                        "\r\nDEVIATION =        .13425201E+38"
                        "\r\nDEVIATION =        .13548550E+38" +
                        kBreakdown,
-                   "", 0, {{"c.lst", Contents::Empty}, {"c.cof", Contents::Absent}}},
+                   "",
+                   0,
+                   {{"c.lst", Contents::Empty}, {"c.cof", Contents::Absent}}},
         // T = 1 / FS at 32 bits is 1E39: the report follows the FS prompt.
-        StoreFault{"SymbolPeriodOverflowsItsStore", "rcpulse",
-                   answers({"p.lst", "p.sub", "p.rsp", "1E-39", "4", "2", "0.5"}), kRaisedCosineFilePrompts + "\r\n",
-                   kOverflow, 1, {{"p.lst", Contents::Empty}, {"p.sub", Contents::Empty}, {"p.rsp", Contents::Empty}}},
+        StoreFault{"SymbolPeriodOverflowsItsStore",
+                   "rcpulse",
+                   answers({"p.lst", "p.sub", "p.rsp", "1E-39", "4", "2", "0.5"}),
+                   kRaisedCosineFilePrompts + "\r\n",
+                   kOverflow,
+                   1,
+                   {{"p.lst", Contents::Empty}, {"p.sub", Contents::Empty}, {"p.rsp", Contents::Empty}}},
         // The response's point count, about 2E31, is no 32-bit integer: the
         // invalid operation at once instead of a table without end. The
         // taps do not depend on FS, so the first two files are those of FS 1.
-        StoreFault{"ResponsePointCountOutOfRange", "rcpulse",
+        StoreFault{"ResponsePointCountOutOfRange",
+                   "rcpulse",
                    answers({"p.lst", "p.sub", "p.rsp", "1E-30", "512", "1", "0"}),
-                   kRaisedCosineFilePrompts + kRaisedCosineSpanPrompts + "\r\n", kInvalid, 1,
+                   kRaisedCosineFilePrompts + kRaisedCosineSpanPrompts + "\r\n",
+                   kInvalid,
+                   1,
                    {{"p.lst", Contents::AsReference}, {"p.sub", Contents::AsReference}, {"p.rsp", Contents::Empty}},
                    answers({"p.lst", "p.sub", "p.rsp", "1", "512", "1", "0"})},
         // M x FS / (tapCount x 10) is 3E38 x 16 / 10: the frequency step
         // overflows its 32-bit store after the other two files are complete.
-        StoreFault{"FrequencyStepOverflowsItsStore", "srrcpulse",
-                   answers({"s.lst", "s.sub", "s.rsp", "3E38", "16", "0", "0.5"}), kRootRaisedCosinePrompts + "\r\n",
-                   kOverflow, 1,
+        StoreFault{"FrequencyStepOverflowsItsStore",
+                   "srrcpulse",
+                   answers({"s.lst", "s.sub", "s.rsp", "3E38", "16", "0", "0.5"}),
+                   kRootRaisedCosinePrompts + "\r\n",
+                   kOverflow,
+                   1,
                    {{"s.lst", Contents::AsReference}, {"s.sub", Contents::AsReference}, {"s.rsp", Contents::Empty}},
                    answers({"s.lst", "s.sub", "s.rsp", "1", "16", "0", "0.5"})}),
     [](const testing::TestParamInfo<StoreFault>& p) { return std::string(p.param.name); });

@@ -47,11 +47,11 @@ TEST(PulseDialogue, TranscriptWithEveryRefusal) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
-    const ProgramRun run = runIn(generator, dir,
-                                 lines({"out.lst", "out.sub", "out.rsp", "0", "-2400", "2400", "0", "2", "0.5", "4",
-                                          "-1", "0.5", "4", "2", "1.5", "4", "2", "-0.1", "65536", "65536", "0.5",
-                                          "513", "1", "0.5", "513", "0", "0.5", "2000000000", "0", "0.5", "4", "2",
-                                          "0.5"}));
+    const ProgramRun run = runIn(
+        generator, dir,
+        lines({"out.lst", "out.sub", "out.rsp", "0",   "-2400", "2400",       "0",    "2",     "0.5",   "4",   "-1",
+               "0.5",     "4",       "2",       "1.5", "4",     "2",          "-0.1", "65536", "65536", "0.5", "513",
+               "1",       "0.5",     "513",     "0",   "0.5",   "2000000000", "0",    "0.5",   "4",     "2",   "0.5"}));
     expectNormalEnd(run);
     EXPECT_EQ(run.out, golden(std::string(generator.golden) + "_transcript.txt"));
     EXPECT_EQ(readFile(dir.file("out.lst")), golden(std::string(generator.golden) + "_small.lst"));
@@ -66,8 +66,7 @@ TEST(PulseFiles, SmallCaseMatchesGolden) {
     ScratchDir dir;
     expectNormalEnd(runIn(generator, dir, runAnswers("2400", "4", "2", "0.5")));
     for (const char* ext : {"lst", "sub", "rsp"}) {
-      EXPECT_EQ(readFile(dir.file(std::string("out.") + ext)),
-                golden(std::string(generator.golden) + "_small." + ext))
+      EXPECT_EQ(readFile(dir.file(std::string("out.") + ext)), golden(std::string(generator.golden) + "_small." + ext))
           << ext;
     }
   }
@@ -123,8 +122,8 @@ TEST(PulseFiles, LargestSpan) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
-    const ProgramRun run = runIn(generator, dir, lines({"out.lst", "out.sub", "out.rsp", "2400", "513", "1", "0.25",
-                                                          "512", "1", "0.25"}));
+    const ProgramRun run =
+        runIn(generator, dir, lines({"out.lst", "out.sub", "out.rsp", "2400", "513", "1", "0.25", "512", "1", "0.25"}));
     expectNormalEnd(run);
     EXPECT_NE(run.out.find("  M*L MUST BE LESS THAN OR EQUAL TO 512.\r\nENTER NUMBER OF SAMPLES/BAUD, M"),
               std::string::npos);
@@ -175,8 +174,7 @@ TEST(PulseFiles, ExistingFilesAreOverwrittenAndCut) {
     for (const char* name : {"out.lst", "out.sub", "out.rsp"}) writeFile(dir.file(name), old);
     expectNormalEnd(runIn(generator, dir, runAnswers("2400", "4", "2", "0.5")));
     for (const char* ext : {"lst", "sub", "rsp"}) {
-      EXPECT_EQ(readFile(dir.file(std::string("out.") + ext)),
-                golden(std::string(generator.golden) + "_small." + ext))
+      EXPECT_EQ(readFile(dir.file(std::string("out.") + ext)), golden(std::string(generator.golden) + "_small." + ext))
           << ext;
     }
   }
@@ -189,9 +187,8 @@ TEST(PulseDialogue, BlankArgumentIsUsedUpAndPromptedFor) {
   for (const Generator& generator : generators) {
     SCOPED_TRACE(generator.program);
     ScratchDir dir;
-    const ProgramRun run =
-        runProgram(generator.program, dir.path(), lines({"", "", "q2", "", "2400", "4", "2", "0.5"}),
-                   {"  q1  ", "", "q3"});
+    const ProgramRun run = runProgram(generator.program, dir.path(), lines({"", "", "q2", "", "2400", "4", "2", "0.5"}),
+                                      {"  q1  ", "", "q3"});
     expectNormalEnd(run);
     const std::string prompted =
         "ENTER NAME FOR  [t, g(t)] LIST FILE:  ENTER FILENAME FOR g(t) SORTED AS SUBFILTERS: \r\n"

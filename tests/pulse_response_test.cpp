@@ -1,6 +1,8 @@
 // The response file where the response is exactly zero: srrcpulse takes the
 // logarithm of zero (the math error report, the file complete up to the
 // point before), rcpulse takes that of its 1.0E-6 floor.
+#include "pulse/pulse_response.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include "parallel/worker_pool.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
-#include "pulse/pulse_response.h"
 #include "pulse/pulse_shapes.h"
 #include "tests/test_support.h"
 

@@ -1,5 +1,7 @@
 // The two pulses and the window against known values of the pulses, and
 // properties that follow from the mathematics rather than from the code.
+#include "pulse/pulse_shapes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "io/narrowing.h"
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
-#include "pulse/pulse_shapes.h"
 #include "pulse/pulse_taps.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(RootRaisedCosineTaps, AlphaHalfFourSamplesTwoBauds) {
   const PulseDesign d = unitPeriodDesign(rootRaisedCosineProgram, 4, 2, 0.5F);
   ASSERT_EQ(d.halfSpan, 8);
   ASSERT_EQ(d.tapCount, 17);
-  const char* expected[] = {"1.1366198e+00",  "9.4422485e-01",  "5.0916422e-01",  "1.1685399e-01", "-6.1799173e-02",
+  const char* expected[] = {"1.1366198e+00",  "9.4422485e-01",  "5.0916422e-01", "1.1685399e-01", "-6.1799173e-02",
                             "-6.4950903e-02", "-1.9716031e-02", "2.3032145e-03", "3.7277221e-03"};
   for (std::int32_t i = 0; i <= 8; ++i) {
     const long double plus = windowedTap(rootRaisedCosineProgram, d, i);
@@ -177,7 +178,8 @@ TEST(PulseProperties, SquareRootPulseConvolvedWithItselfIsRaisedCosine) {
         if (other >= -span && other <= span) sum += static_cast<long double>(root[k + span]) * root[other + span];
       }
       const float tau = static_cast<float>(n) / m;
-      EXPECT_NEAR(static_cast<double>(sum / m), raisedCosinePulse(tau, alpha), 2.0E-6) << "ALPHA " << alpha << " n " << n;
+      EXPECT_NEAR(static_cast<double>(sum / m), raisedCosinePulse(tau, alpha), 2.0E-6)
+          << "ALPHA " << alpha << " n " << n;
     }
   }
 }

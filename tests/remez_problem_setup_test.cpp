@@ -31,7 +31,7 @@ TEST(GridSetUp, SymmetryClassAndCosineCount) {
     int length, type;
     int antisymmetric, oddLength, cosineCount;
   } cases[] = {
-      {31, 1, 0, 1, 16}, {32, 1, 0, 0, 16}, {31, 2, 1, 1, 15},
+      {31, 1, 0, 1, 16}, {32, 1, 0, 0, 16},   {31, 2, 1, 1, 15},
       {32, 3, 1, 0, 16}, {400, 1, 0, 0, 200}, {399, 1, 0, 1, 200},
   };
   for (const Case& c : cases) {
@@ -181,12 +181,10 @@ TEST(GridSetUp, RefusedSetUpsNameTheirOutcome) {
     DesignSpec request;
     EngineOutcome outcome;
   } cases[] = {
-      {"bands of no width", makeSpec(21, 1, 16, {{0.1, 0.1, 1, 1}, {0.3, 0.3, 0, 1}}),
-       EngineOutcome::TooFewGridPoints},
+      {"bands of no width", makeSpec(21, 1, 16, {{0.1, 0.1, 1, 1}, {0.3, 0.3, 0, 1}}), EngineOutcome::TooFewGridPoints},
       {"negative band-width sum", makeSpec(21, 1, 16, {{0.3, 0.1, 1, 1}}), EngineOutcome::TooFewGridPoints},
       // Density 1 at length 4 builds 0, 0.25, 0.5; the point at 0.5 is dropped.
-      {"fewer points than extremal points", makeSpec(4, 1, 1, {{0.0, 0.5, 1, 1}}),
-       EngineOutcome::TooFewGridPoints},
+      {"fewer points than extremal points", makeSpec(4, 1, 1, {{0.0, 0.5, 1, 1}}), EngineOutcome::TooFewGridPoints},
       // An antisymmetric filter's first band holding only frequency 0.
       {"symmetry factor zero", makeSpec(10, 2, 16, {{0.0, 0.0, 1, 1}, {0.1, 0.4, 1, 1}}),
        EngineOutcome::SymmetryFactorZero},

@@ -26,7 +26,9 @@ void resetChildProcess(unsigned long fileSizeLimit) {
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
   if (fileSizeLimit != 0) {
-    struct rlimit limit{fileSizeLimit, fileSizeLimit};
+    struct rlimit limit {
+      fileSizeLimit, fileSizeLimit
+    };
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
   }
 }
@@ -58,7 +60,8 @@ ProgramRun runProgramWith(const std::string& program, const std::string& workDir
       if (file < 0 || dup2(file, 0) < 0) _exit(126);
       close(file);
     }
-    if (setting.unprivileged && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+    if (setting.unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(125);
     }
     resetChildProcess(setting.fileSizeLimit);
@@ -88,9 +91,18 @@ ProgramRun runProgramWith(const std::string& program, const std::string& workDir
     struct pollfd fds[3];
     int n = 0;
     int outIx = -1, errIx = -1, inIx = -1;
-    if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIx = n++; }
-    if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIx = n++; }
-    if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIx = n++; }
+    if (outOpen) {
+      fds[n] = {outPipe[0], POLLIN, 0};
+      outIx = n++;
+    }
+    if (errOpen) {
+      fds[n] = {errPipe[0], POLLIN, 0};
+      errIx = n++;
+    }
+    if (inFd >= 0) {
+      fds[n] = {inFd, POLLOUT, 0};
+      inIx = n++;
+    }
     int ready = poll(fds, n, hungProgramMilliseconds);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
@@ -98,15 +110,24 @@ ProgramRun runProgramWith(const std::string& program, const std::string& workDir
       ssize_t w = write(inFd, input.data() + written, input.size() - written);
       if (w > 0) written += static_cast<size_t>(w);
       if (w < 0 && errno != EAGAIN) written = input.size();
-      if (written >= input.size()) { close(inFd); inFd = -1; }
+      if (written >= input.size()) {
+        close(inFd);
+        inFd = -1;
+      }
     }
     if (outIx >= 0 && (fds[outIx].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t r = read(outPipe[0], buf, sizeof buf);
-      if (r > 0) run.out.append(buf, static_cast<size_t>(r)); else outOpen = false;
+      if (r > 0)
+        run.out.append(buf, static_cast<size_t>(r));
+      else
+        outOpen = false;
     }
     if (errIx >= 0 && (fds[errIx].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t r = read(errPipe[0], buf, sizeof buf);
-      if (r > 0) run.err.append(buf, static_cast<size_t>(r)); else errOpen = false;
+      if (r > 0)
+        run.err.append(buf, static_cast<size_t>(r));
+      else
+        errOpen = false;
     }
   }
   if (inFd >= 0) close(inFd);

@@ -66,7 +66,8 @@ TEST(FirexportGolden, EveryFormat) {
       {{"--format", "csv"}, "index,tap\n0,0.003622893\n1,-0.0125298\n2,1\n3,-1\n4,0\n"},
       {{"--format", "json"},
        "{\"taps\": [0.003622893, -0.0125298, 1, -1, 0], \"count\": 5, \"source\": \"taps.cof\"}\n"},
-      {{"--format", "json", "--fixed", "8"}, "{\"taps\": [0, -2, 127, -128, 0], \"count\": 5, \"source\": \"taps.cof\"}\n"},
+      {{"--format", "json", "--fixed", "8"},
+       "{\"taps\": [0, -2, 127, -128, 0], \"count\": 5, \"source\": \"taps.cof\"}\n"},
       {{"--format", "coe", "--fixed", "8"},
        "; 5 taps from taps.cof, written by firexport in Q1.7\nradix=10;\ncoefdata=\n0,\n-2,\n127,\n-128,\n0;\n"},
       {{"--format", "text"}, "0.003622893\n-0.0125298\n1\n-1\n0\n"},
@@ -120,7 +121,8 @@ TEST(FirexportGolden, SourceNameIsEscaped) {
     EXPECT_EQ(header.substr(0, header.find('\n')),
               std::string("/* 5 taps from ") + c.comment + ", written by firexport as 32-bit reals. */");
     const std::string coe = exportFile(dir, c.file, coefficientFile, {"--format", "coe", "--fixed", "16"}).out;
-    EXPECT_EQ(coe.substr(0, coe.find('\n')), std::string("; 5 taps from ") + c.comment + ", written by firexport in Q1.15");
+    EXPECT_EQ(coe.substr(0, coe.find('\n')),
+              std::string("; 5 taps from ") + c.comment + ", written by firexport in Q1.15");
     const std::string json = exportFile(dir, c.file, coefficientFile, {"--format", "json"}).out;
     EXPECT_EQ(json.substr(json.find("\"source\": ") + 10), std::string(c.json) + "}\n");
   }
@@ -204,7 +206,7 @@ TEST(FirexportRoundTrip, EveryRealValueReadsBackAsTheSameTap) {
 }
 
 struct FixedCase {
-  const char* tap;    // as the coefficient file holds it
+  const char* tap;  // as the coefficient file holds it
   int bits;
   const char* value;  // the integer written
 };
@@ -213,19 +215,16 @@ struct FixedCase {
 // ends of the range.
 TEST(FirexportFixedPoint, RoundsToNearestAndSaturates) {
   const FixedCase cases[] = {
-      {".15258789E-04", 16, "1"},         // 2^-16: exactly half a step
-      {"-.15258789E-04", 16, "-1"},
-      {".45776367E-04", 16, "2"},         // 1.5 steps
-      {".15258788E-04", 16, "0"},         // just below half a step
-      {".99996948E+00", 16, "32767"},     // the largest value, exactly
-      {".10000000E+01", 16, "32767"},     // saturated
-      {"-.10000000E+01", 16, "-32768"},   // the smallest value, exactly
-      {"-.10000153E+01", 16, "-32768"},   // saturated
-      {".20000000E+00", 2, "0"},          // Q1.1: -1, -0.5, 0 and 0.5 only
-      {".25000000E+00", 2, "1"},          // half a step
-      {".75000000E+00", 2, "1"},
-      {"-.75000000E+00", 2, "-2"},
-      {".30000000E+01", 32, "2147483647"},
+      {".15258789E-04", 16, "1"},                                    // 2^-16: exactly half a step
+      {"-.15258789E-04", 16, "-1"},     {".45776367E-04", 16, "2"},  // 1.5 steps
+      {".15258788E-04", 16, "0"},                                    // just below half a step
+      {".99996948E+00", 16, "32767"},                                // the largest value, exactly
+      {".10000000E+01", 16, "32767"},                                // saturated
+      {"-.10000000E+01", 16, "-32768"},                              // the smallest value, exactly
+      {"-.10000153E+01", 16, "-32768"},                              // saturated
+      {".20000000E+00", 2, "0"},                                     // Q1.1: -1, -0.5, 0 and 0.5 only
+      {".25000000E+00", 2, "1"},                                     // half a step
+      {".75000000E+00", 2, "1"},        {"-.75000000E+00", 2, "-2"}, {".30000000E+01", 32, "2147483647"},
   };
   for (const FixedCase& c : cases) {
     ScratchDir dir;
@@ -240,11 +239,12 @@ TEST(FirexportFixedPoint, ReportsTheErrorsAndWarnsOfSaturation) {
   ScratchDir dir;
   // 0.25 and -1 are exact in Q1.7; 1 saturates to 127/128 (error 1/128) and
   // 0.00390625 = 1/256 rounds to 1/128 (error 1/256).
-  const ProgramRun run = exportFile(dir, "four.cof",
-                                    "   4\r\n .25000000E+00\r\n .10000000E+01\r\n -.10000000E+01\r\n .39062500E-02\r\n",
-                                    {"--format", "coe", "--fixed", "8"});
+  const ProgramRun run =
+      exportFile(dir, "four.cof", "   4\r\n .25000000E+00\r\n .10000000E+01\r\n -.10000000E+01\r\n .39062500E-02\r\n",
+                 {"--format", "coe", "--fixed", "8"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "; 4 taps from four.cof, written by firexport in Q1.7\nradix=10;\ncoefdata=\n32,\n127,\n-128,\n1;\n");
+  EXPECT_EQ(run.out,
+            "; 4 taps from four.cof, written by firexport in Q1.7\nradix=10;\ncoefdata=\n32,\n127,\n-128,\n1;\n");
   EXPECT_EQ(run.err,
             "firexport: Q1.7 (8 bits): largest tap error 7.812e-03; no frequency's response moves by more than "
             "1.172e-02, the sum of the tap errors\n"
@@ -258,9 +258,9 @@ TEST(FirexportFixedPoint, ReportsTheErrorsAndWarnsOfSaturation) {
 }
 
 struct RefusalCase {
-  const char* contents;            // of the file named in.cof
-  std::vector<std::string> args;   // after the file's name
-  const char* message;             // the one line on standard error
+  const char* contents;           // of the file named in.cof
+  std::vector<std::string> args;  // after the file's name
+  const char* message;            // the one line on standard error
 };
 
 // A bad file or a bad argument: one line on standard error, exit code 2,
@@ -283,7 +283,8 @@ TEST(FirexportRefusals, BadFilesAndArguments) {
       {"  0 1\r\n 1 2 3\r\n", text, "in.cof:2: a list record holds t and g(t), not 3 fields"},
       {"  0 1\r\n x 2\r\n", text, "in.cof:2: text where a number belongs: \"x\""},
       {"  0 1\r\n 1 2,\r\n", text, "in.cof:2: text where a number belongs: \"2,\""},
-      {" 1 2 3\r\n", text, "in.cof:1: neither a coefficient file (the length alone) nor a list file (t and g(t)): 3 fields"},
+      {" 1 2 3\r\n", text,
+       "in.cof:1: neither a coefficient file (the length alone) nor a list file (t and g(t)): 3 fields"},
       {coefficientFile, {}, "no --format given: choose c, csv, json, coe or text"},
       {coefficientFile, {"--format", "xml"}, "unknown format \"xml\": choose c, csv, json, coe or text"},
       {coefficientFile, {"--format"}, "--format needs c, csv, json, coe or text"},
@@ -294,13 +295,23 @@ TEST(FirexportRefusals, BadFilesAndArguments) {
       {coefficientFile, {"--format", "c", "--fixed", "16", "--double"}, "--fixed and --double exclude each other"},
       {coefficientFile, {"--format", "c", "--name", "2taps"}, "bad --name: the name must begin with a letter"},
       {coefficientFile, {"--format", "c", "--name", "_taps"}, "bad --name: the name must begin with a letter"},
-      {coefficientFile, {"--format", "c", "--name", "a-b"}, "bad --name: the name may hold only letters, digits and underscores"},
-      {coefficientFile, {"--format", "c", "--name", "a__b"}, "bad --name: the name may not hold two underscores in a row or end with one"},
-      {coefficientFile, {"--format", "c", "--name", "taps_"}, "bad --name: the name may not hold two underscores in a row or end with one"},
+      {coefficientFile,
+       {"--format", "c", "--name", "a-b"},
+       "bad --name: the name may hold only letters, digits and underscores"},
+      {coefficientFile,
+       {"--format", "c", "--name", "a__b"},
+       "bad --name: the name may not hold two underscores in a row or end with one"},
+      {coefficientFile,
+       {"--format", "c", "--name", "taps_"},
+       "bad --name: the name may not hold two underscores in a row or end with one"},
       {coefficientFile, {"--format", "c", "--name", "static"}, "bad --name: the name is a keyword of C or C++"},
       {coefficientFile, {"--format", "c", "--name", "class"}, "bad --name: the name is a keyword of C or C++"},
-      {coefficientFile, {"--format", "c", "--name", "a;int"}, "bad --name: the name may hold only letters, digits and underscores"},
-      {coefficientFile, {"--format", "c", "--name", std::string(49, 'n')}, "bad --name: the name is longer than 48 characters"},
+      {coefficientFile,
+       {"--format", "c", "--name", "a;int"},
+       "bad --name: the name may hold only letters, digits and underscores"},
+      {coefficientFile,
+       {"--format", "c", "--name", std::string(49, 'n')},
+       "bad --name: the name is longer than 48 characters"},
       {coefficientFile, {"--format", "c", "--name", ""}, "bad --name: the name is empty"},
       {coefficientFile, {"--format", "c", "second.cof"}, "one FILE only (a second: second.cof)"},
       {coefficientFile, {"--format", "c", "--bogus"}, "unknown option --bogus (see firexport --help)"},

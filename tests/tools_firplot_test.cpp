@@ -16,7 +16,7 @@
 namespace {
 
 struct Example {
-  const char* answers;   // under examples/
+  const char* answers;  // under examples/
   const char* program;
   const char* response;  // the response file it writes
   bool decibels;         // what the file holds
@@ -45,7 +45,9 @@ class Firplot : public ::testing::Test {
   }
   static void TearDownTestSuite() { responses.reset(); }
 
-  static ProgramRun plot(const std::vector<std::string>& args) { return runProgram("firplot", responses->path(), "", args); }
+  static ProgramRun plot(const std::vector<std::string>& args) {
+    return runProgram("firplot", responses->path(), "", args);
+  }
 
   static std::unique_ptr<ScratchDir> responses;
 };
@@ -73,7 +75,8 @@ std::vector<std::string> svgSizes(const std::vector<std::string>& paths) {
       "for p in sys.argv[1:]:\n"
       "  try:\n"
       "    r = E.parse(p).getroot()\n"
-      "    print(r.tag == \"{http://www.w3.org/2000/svg}svg\" and r.get(\"width\") + \" \" + r.get(\"height\") or r.tag)\n"
+      "    print(r.tag == \"{http://www.w3.org/2000/svg}svg\" and r.get(\"width\") + \" \" + r.get(\"height\") or "
+      "r.tag)\n"
       "  except Exception as e:\n"
       "    print(\"error: %s\" % e)\n'";
   for (const std::string& path : paths) command += " '" + path + "'";
@@ -140,9 +143,12 @@ TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
 std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -160,8 +166,8 @@ TEST_F(Firplot, TitleIsDrawnAsTypedAndNeverRun) {
   };
   for (const std::string& title : titles) {
     ScratchDir dir;
-    const ProgramRun run =
-        runProgram("firplot", dir.path(), "", {responses->file("lowpass.rsp"), "--db", "--title", title, "-o", "t.svg"});
+    const ProgramRun run = runProgram("firplot", dir.path(), "",
+                                      {responses->file("lowpass.rsp"), "--db", "--title", title, "-o", "t.svg"});
     EXPECT_EQ(run.exitCode, 0) << title << run.err;
     EXPECT_FALSE(fileExists(dir.file("injected"))) << title;
     const std::string svg = readFile(dir.file("t.svg"));

@@ -64,7 +64,7 @@ std::string lowpassWithBlankNames() {
 
 struct BlankNameCase {
   std::vector<std::string> args;
-  const char* listing;      // file the listing goes to
+  const char* listing;  // file the listing goes to
   const char* coefficients;
 };
 

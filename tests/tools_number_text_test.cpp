@@ -14,8 +14,10 @@ struct NumberCase {
   double value64;
 };
 
-#define NUMBER(field, value) {field, true, value}
-#define NO_NUMBER(field) {field, false, 0.0}
+#define NUMBER(field, value) \
+  { field, true, value }
+#define NO_NUMBER(field) \
+  { field, false, 0.0 }
 
 TEST(NumberText, FieldsTheProgramsWrite) {
   const NumberCase cases[] = {
@@ -44,10 +46,9 @@ TEST(NumberText, FieldsTheProgramsWrite) {
 
 TEST(NumberText, TextThatIsNoNumber) {
   const NumberCase cases[] = {
-      NO_NUMBER(""),      NO_NUMBER("****"),   NO_NUMBER("."),     NO_NUMBER("-"),     NO_NUMBER("E5"),
-      NO_NUMBER("1E"),    NO_NUMBER("1E+"),    NO_NUMBER("1.2.3"), NO_NUMBER("1,"),    NO_NUMBER("nan"),
-      NO_NUMBER("inf"),   NO_NUMBER("0x10"),   NO_NUMBER("1e5x"),  NO_NUMBER("1 2"),   NO_NUMBER("1E400"),
-      NO_NUMBER("--1"),   NO_NUMBER("1+-2"),
+      NO_NUMBER(""),     NO_NUMBER("****"),  NO_NUMBER("."),     NO_NUMBER("-"),   NO_NUMBER("E5"),   NO_NUMBER("1E"),
+      NO_NUMBER("1E+"),  NO_NUMBER("1.2.3"), NO_NUMBER("1,"),    NO_NUMBER("nan"), NO_NUMBER("inf"),  NO_NUMBER("0x10"),
+      NO_NUMBER("1e5x"), NO_NUMBER("1 2"),   NO_NUMBER("1E400"), NO_NUMBER("--1"), NO_NUMBER("1+-2"),
   };
   for (const NumberCase& c : cases) EXPECT_FALSE(readNumber(c.field).has_value()) << c.field;
 }

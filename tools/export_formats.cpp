@@ -56,9 +56,12 @@ std::string jsonString(std::string_view text) {
       // The length of a well-formed sequence starting here, or 0.
       std::size_t length = 0;
       unsigned min = 0;
-      if (c >= 0xC2 && c <= 0xDF) length = 2, min = 0x80;
-      else if (c >= 0xE0 && c <= 0xEF) length = 3, min = 0x800;
-      else if (c >= 0xF0 && c <= 0xF4) length = 4, min = 0x10000;
+      if (c >= 0xC2 && c <= 0xDF)
+        length = 2, min = 0x80;
+      else if (c >= 0xE0 && c <= 0xEF)
+        length = 3, min = 0x800;
+      else if (c >= 0xF0 && c <= 0xF4)
+        length = 4, min = 0x10000;
       unsigned code = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
       bool good = length > 0 && i + length <= text.size();
       for (std::size_t k = 1; good && k < length; ++k) {
@@ -108,7 +111,8 @@ std::string cHeader(const TapFile& file, const ExportRequest& request, const Fix
     type = request.asDouble ? "double" : "float";
   }
   out += "#define " + name + "_TAP_COUNT " + std::to_string(count) + "\n";
-  if (request.fixedBits > 0) out += "#define " + name + "_FRACTION_BITS " + std::to_string(request.fixedBits - 1) + "\n";
+  if (request.fixedBits > 0)
+    out += "#define " + name + "_FRACTION_BITS " + std::to_string(request.fixedBits - 1) + "\n";
   out += "\nstatic const " + type + " " + name + "[" + name + "_TAP_COUNT] = {\n";
   for (std::size_t i = 0; i < count; ++i) {
     std::string value;
@@ -130,7 +134,8 @@ std::string cHeader(const TapFile& file, const ExportRequest& request, const Fix
 
 std::string csv(const TapFile& file, const ExportRequest& request, const FixedTaps& fixed) {
   std::string out = "index,tap\n";
-  for (std::size_t i = 0; i < tapCount(file); ++i) out += std::to_string(i) + "," + tapText(file, request, fixed, i) + "\n";
+  for (std::size_t i = 0; i < tapCount(file); ++i)
+    out += std::to_string(i) + "," + tapText(file, request, fixed, i) + "\n";
   return out;
 }
 

@@ -80,7 +80,8 @@ bool readOptions(int argc, char** argv, Options& options) {
     std::string value;
     bool missing = false;
     if (!arguments.optionsEnded() && argument.size() > 1 && argument[0] == '-') {
-      if (arguments.matches(argument, "-o", value, missing) || arguments.matches(argument, "--output", value, missing)) {
+      if (arguments.matches(argument, "-o", value, missing) ||
+          arguments.matches(argument, "--output", value, missing)) {
         if (missing || value.empty()) return complain(program, "-o needs a picture name ending in .png or .svg"), false;
         options.output = value;
       } else if (arguments.matches(argument, "--title", value, missing)) {

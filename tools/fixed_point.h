@@ -13,7 +13,7 @@ struct FixedTaps {
   long double largestError = 0.0L;  // largest |k / 2^(bits-1) - tap|
   long double errorSum = 0.0L;      // sum of those errors: no frequency moves by more
   int saturatedCount = 0;
-  std::size_t firstSaturated = 0;   // index of the first saturated tap
+  std::size_t firstSaturated = 0;  // index of the first saturated tap
 };
 
 // `bits` in minFixedBits .. maxFixedBits.

@@ -2,7 +2,6 @@
 
 #include "tools/number_text.h"
 
-
 ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
   ResponseFileResult result;
   const auto records = fileRecords(contents);
@@ -11,8 +10,8 @@ ResponseFileResult readResponseFile(std::string_view contents, std::string_view 
     if (fields.empty()) continue;
     const std::string where = std::string(name) + ":" + std::to_string(r + 1) + ": ";
     if (fields.size() != 2) {
-      result.error = where + "a response record holds a frequency and a value, not " + std::to_string(fields.size()) +
-                     " fields";
+      result.error =
+          where + "a response record holds a frequency and a value, not " + std::to_string(fields.size()) + " fields";
       return result;
     }
     const auto frequency = readNumber(fields[0]);

@@ -41,7 +41,8 @@ bool runGnuplot(std::string_view script, const std::string& title, int pictureFd
 
   // gnuplot may end before reading the whole script; the write then fails
   // with EPIPE instead of ending this program.
-  struct sigaction ignore {}, previous{};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   writeAll(scriptPipe[1], script);

@@ -46,8 +46,8 @@ TapFileResult readTapFile(std::string_view contents, std::string_view name) {
   if (head.size() == 1) {
     reader.result.file.kind = TapFileKind::Coefficients;
     if (!isIntegerText(head[0])) {
-      reader.fail(first + 1, "no length: the first record of a coefficient file is the tap count, not " +
-                                 quoted(head[0]));
+      reader.fail(first + 1,
+                  "no length: the first record of a coefficient file is the tap count, not " + quoted(head[0]));
       return reader.result;
     }
     const long length = std::strtol(std::string(head[0]).c_str(), nullptr, 10);
@@ -66,8 +66,7 @@ TapFileResult readTapFile(std::string_view contents, std::string_view name) {
     }
     const auto count = reader.result.file.taps32.size();
     if (count != static_cast<std::size_t>(length)) {
-      reader.fail(0, "the length says " + std::to_string(length) + " taps but the file holds " +
-                         std::to_string(count));
+      reader.fail(0, "the length says " + std::to_string(length) + " taps but the file holds " + std::to_string(count));
       return reader.result;
     }
   } else if (head.size() == 2) {
