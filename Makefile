@@ -11,7 +11,7 @@ EXAMPLE_DIR  := $(BUILD_DIR)/example
 PREFIX       ?= /usr/local
 PLOTS_DIR    := $(BUILD_DIR)/plots
 
-.PHONY: all build test example sanitize tsan benchmark benchmark-lp install package plots fuzz fuzz-smoke clean
+.PHONY: all build test example sanitize tsan benchmark benchmark-lp install package plots fuzz fuzz-smoke clean format format-check
 
 all: build
 
@@ -107,3 +107,11 @@ plots: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)
+
+# Lays out every C++ source by .clang-format; format-check lists the files
+# that differ and fails when there is one.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i --style=file
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror --style=file
