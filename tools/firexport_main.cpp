@@ -51,13 +51,12 @@ struct Options {
 
 // Reads the arguments into `options`; false after a complaint.
 bool readOptions(int argc, char** argv, Options& options) {
-  ToolArguments arguments(argc, argv);
-  bool haveFile = false;
+  ToolArguments arguments(program, argc, argv);
   while (!arguments.done()) {
     const std::string_view argument = arguments.take();
     std::string value;
     bool missing = false;
-    if (!arguments.optionsEnded() && argument.size() > 1 && argument[0] == '-') {
+    if (arguments.isOption(argument)) {
       if (arguments.matches(argument, "--format", value, missing)) {
         if (missing) return complain(program, "--format needs c, csv, json, coe or text"), false;
         if (!exportFormatNamed(value, options.request.format)) {
@@ -81,19 +80,14 @@ bool readOptions(int argc, char** argv, Options& options) {
                  arguments.matches(argument, "--output", value, missing)) {
         if (missing || value.empty()) return complain(program, "-o needs a file name"), false;
         options.output = value;
-      } else if (argument == "--help" || argument == "--version") {
-        return complain(program, std::string(argument) + " stands alone, without other arguments"), false;
       } else {
-        return complain(program, "unknown option " + std::string(argument) + " (see firexport --help)"), false;
+        return arguments.refuseOption(argument);
       }
-    } else if (haveFile) {
-      return complain(program, "one FILE only (a second: " + std::string(argument) + ")"), false;
-    } else {
-      options.file = argument;
-      haveFile = true;
+    } else if (!arguments.takeFile(argument, options.file)) {
+      return false;
     }
   }
-  if (!haveFile) return complain(program, "no FILE given (see firexport --help)"), false;
+  if (!arguments.requireFile()) return false;
   if (!options.formatGiven) return complain(program, "no --format given: choose c, csv, json, coe or text"), false;
   if (options.request.fixedBits > 0 && options.request.asDouble) {
     return complain(program, "--fixed and --double exclude each other"), false;

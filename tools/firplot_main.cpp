@@ -73,13 +73,12 @@ bool readSize(std::string_view text, int& width, int& height) {
 }
 
 bool readOptions(int argc, char** argv, Options& options) {
-  ToolArguments arguments(argc, argv);
-  bool haveFile = false;
+  ToolArguments arguments(program, argc, argv);
   while (!arguments.done()) {
     const std::string_view argument = arguments.take();
     std::string value;
     bool missing = false;
-    if (!arguments.optionsEnded() && argument.size() > 1 && argument[0] == '-') {
+    if (arguments.isOption(argument)) {
       if (arguments.matches(argument, "-o", value, missing) ||
           arguments.matches(argument, "--output", value, missing)) {
         if (missing || value.empty()) return complain(program, "-o needs a picture name ending in .png or .svg"), false;
@@ -98,19 +97,14 @@ bool readOptions(int argc, char** argv, Options& options) {
         if (missing || !readSize(value, options.request.width, options.request.height)) {
           return complain(program, "--size needs WIDTHxHEIGHT in pixels, each 100 to 10000"), false;
         }
-      } else if (argument == "--help" || argument == "--version") {
-        return complain(program, std::string(argument) + " stands alone, without other arguments"), false;
       } else {
-        return complain(program, "unknown option " + std::string(argument) + " (see firplot --help)"), false;
+        return arguments.refuseOption(argument);
       }
-    } else if (haveFile) {
-      return complain(program, "one FILE only (a second: " + std::string(argument) + ")"), false;
-    } else {
-      options.file = argument;
-      haveFile = true;
+    } else if (!arguments.takeFile(argument, options.file)) {
+      return false;
     }
   }
-  if (!haveFile) return complain(program, "no FILE given (see firplot --help)"), false;
+  if (!arguments.requireFile()) return false;
   if (options.output.empty()) options.output = defaultOutput(options.file);
   if (endsWith(options.output, ".png")) {
     options.request.format = PictureFormat::Png;

@@ -30,6 +30,31 @@ bool ToolArguments::matches(std::string_view argument, std::string_view option, 
   return true;
 }
 
+bool ToolArguments::isOption(std::string_view argument) const {
+  return !optionsEnded_ && argument.size() > 1 && argument[0] == '-';
+}
+
+bool ToolArguments::refuseOption(std::string_view argument) const {
+  if (argument == "--help" || argument == "--version") {
+    complain(program_, std::string(argument) + " stands alone, without other arguments");
+  } else {
+    complain(program_, "unknown option " + std::string(argument) + " (see " + std::string(program_) + " --help)");
+  }
+  return false;
+}
+
+bool ToolArguments::takeFile(std::string_view argument, std::string& file) {
+  if (fileTaken_) return complain(program_, "one FILE only (a second: " + std::string(argument) + ")"), false;
+  file = argument;
+  fileTaken_ = true;
+  return true;
+}
+
+bool ToolArguments::requireFile() const {
+  if (!fileTaken_) complain(program_, "no FILE given (see " + std::string(program_) + " --help)");
+  return fileTaken_;
+}
+
 bool readWholeNumber(std::string_view text, long low, long high, long& value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);

@@ -1,28 +1,44 @@
 #pragma once
 // Command-line reading shared by firexport and firplot: options with a
 // value given as "--opt VALUE" or "--opt=VALUE", "--" before a file name
-// that begins with a dash, and one-line complaints.
+// that begins with a dash, the one FILE each reads, and one-line complaints
+// that begin with the tool's name.
 #include <string>
 #include <string_view>
 
 class ToolArguments {
  public:
-  ToolArguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  ToolArguments(std::string_view program, int argc, char** argv) : program_(program), argc_(argc), argv_(argv) {}
 
   bool done() const { return next_ >= argc_; }
   // The next argument; sets `optionsEnded` after a "--".
   std::string_view take();
   bool optionsEnded() const { return optionsEnded_; }
+  // Whether `argument` is an option rather than FILE: a dash and more,
+  // before any "--".
+  bool isOption(std::string_view argument) const;
 
   // Whether `argument` is `option`, taking its value from "=VALUE" or the
   // next argument; `missing` is set when the value is absent.
   bool matches(std::string_view argument, std::string_view option, std::string& value, bool& missing);
 
+  // Complains about an option the tool does not take ("--help" and
+  // "--version" are taken only on their own); always false.
+  bool refuseOption(std::string_view argument) const;
+
+  // Takes `argument` as FILE into `file`; false after a complaint when FILE
+  // was given already.
+  bool takeFile(std::string_view argument, std::string& file);
+  // Whether FILE was given; false after a complaint when it was not.
+  bool requireFile() const;
+
  private:
+  std::string_view program_;
   int argc_;
   char** argv_;
   int next_ = 1;
   bool optionsEnded_ = false;
+  bool fileTaken_ = false;
 };
 
 // The whole text of `name` as a decimal integer within [low, high].
