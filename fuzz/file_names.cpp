@@ -94,23 +94,6 @@ bool plainFileName(std::string_view name) {
   return true;
 }
 
-struct ConsoleLine {
-  std::string text;
-  bool endOfInput;
-};
-
-std::vector<ConsoleLine> linesOf(std::string_view input) {
-  std::vector<ConsoleLine> lines;
-  while (!input.empty()) {
-    std::size_t lf = input.find('\n');
-    std::string_view text = input.substr(0, lf);
-    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({std::string(text), !text.empty() && text.back() == '\x1a'});
-  }
-  return lines;
-}
-
 const char promptText[] = "File name missing or blank - please enter file name\r\nUNIT ";
 
 struct Open {
@@ -211,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           expectedReport = readReport(6501);
           break;
         }
-        expectedName = trimmed(std::string_view(lines[nextLine++].text).substr(0, 81));
+        expectedName = trimmed(lines[nextLine++].text.substr(0, 81));
         if (shared) lineOpen = false;
       }
       const std::string_view name = prepareFileName(open.unit, open.name);

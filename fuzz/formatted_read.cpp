@@ -16,32 +16,13 @@
 
 namespace {
 
-struct Line {
-  std::string text;
-  bool endOfInput = false;  // its last character is Ctrl-Z
-};
-
-// The lines of the console input: LF ends a line, a CR before it (or at the
-// very end of the input) is dropped, a last line without LF is a line too.
-std::vector<Line> linesOf(std::string_view input) {
-  std::vector<Line> lines;
-  while (!input.empty()) {
-    std::size_t lf = input.find('\n');
-    std::string_view text = input.substr(0, lf);
-    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({std::string(text), !text.empty() && text.back() == '\x1a'});
-  }
-  return lines;
-}
-
 // What "(Aw)" (w = `width`) leaves in a target of `length` characters.
-std::string expectedTarget(const std::string& line, int width, int length) {
+std::string expectedTarget(std::string_view line, int width, int length) {
   const int skip = width > length ? width - length : 0;
   const int take = width < length ? width : length;
   std::string target;
   if (static_cast<std::size_t>(skip) < line.size())
-    target = line.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(take));
+    target = std::string(line.substr(static_cast<std::size_t>(skip), static_cast<std::size_t>(take)));
   target.resize(static_cast<std::size_t>(length), ' ');
   return target;
 }
@@ -75,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input;
   if ((flags & 2) != 0) input.assign(65536 - 128 + in.take(), static_cast<char>(in.take()));
   input.append(in.rest());
-  const std::vector<Line> lines = linesOf(input);
+  const std::vector<ConsoleLine> lines = linesOf(input);
 
   beginRun(input, (flags & 1) != 0);
   int done = 0;

@@ -117,6 +117,18 @@ std::string consoleOutput() {
   return out;
 }
 
+std::vector<ConsoleLine> linesOf(std::string_view input) {
+  std::vector<ConsoleLine> lines;
+  while (!input.empty()) {
+    std::size_t lf = input.find('\n');
+    std::string_view text = input.substr(0, lf);
+    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    lines.push_back({text, !text.empty() && text.back() == '\x1a'});
+  }
+  return lines;
+}
+
 void check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "finding: %s\n", what);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Thrown where the program would have ended.
 struct ProgramEnded {
@@ -43,6 +44,16 @@ std::string readReport(int condition);
 
 // Standard output of the run so far.
 std::string consoleOutput();
+
+// One line of the console input, a view into that input.
+struct ConsoleLine {
+  std::string_view text;
+  bool endOfInput;  // its last character is Ctrl-Z
+};
+
+// The lines of the console input: LF ends a line, a CR before it (or at the
+// very end of the input) is dropped, a last line without LF is a line too.
+std::vector<ConsoleLine> linesOf(std::string_view input);
 
 // Ends the process with a finding when `condition` is false.
 void check(bool condition, const char* what);

@@ -174,29 +174,10 @@ void oneValue(InputBytes& in, bool shared) {
 // How a statement ends, and with which kind of report.
 enum class Ending { Completed, EndOfInput, RepeatBelowOne, SecondRepeat, BadInteger, BadReal };
 
-struct Line {
-  std::string_view text;
-  bool endOfInput;  // its last character is Ctrl-Z
-};
-
-// The lines of the console input: LF ends a line, a CR before it (or at the
-// very end of the input) is dropped, a last line without LF is a line too.
-std::vector<Line> linesOf(std::string_view input) {
-  std::vector<Line> lines;
-  while (!input.empty()) {
-    std::size_t lf = input.find('\n');
-    std::string_view text = input.substr(0, lf);
-    input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({text, !text.empty() && text.back() == '\x1a'});
-  }
-  return lines;
-}
-
 // One statement over the lines from `line` on, its element kinds ('i', 'f',
 // 'd') in `kinds`, the values in `values` (which keep what they hold for a
 // null value). Leaves `line` at the line the next statement starts with.
-Ending modelStatement(const std::vector<Line>& lines, std::size_t& line, const std::vector<char>& kinds,
+Ending modelStatement(const std::vector<ConsoleLine>& lines, std::size_t& line, const std::vector<char>& kinds,
                       std::vector<double>& values) {
   std::size_t k = 0;
   bool afterValue = false;
@@ -305,9 +286,9 @@ void mix(InputBytes& in, bool shared, bool longLine) {
 
   // A line longer than the input buffer is read before its end is seen, so
   // a Ctrl-Z ending it may come after its values: no prediction then.
-  const std::vector<Line> lines = linesOf(input);
+  const std::vector<ConsoleLine> lines = linesOf(input);
   bool predictable = true;
-  for (const Line& line : lines) predictable = predictable && !(line.endOfInput && line.text.size() >= 65000);
+  for (const ConsoleLine& line : lines) predictable = predictable && !(line.endOfInput && line.text.size() >= 65000);
   std::vector<char> elementKinds[4];
   std::vector<double> expected[4];
   Ending endings[4] = {};
