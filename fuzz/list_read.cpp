@@ -330,13 +330,7 @@ void mix(InputBytes& in, bool shared, bool longLine) {
           default: targets.push_back(ReadTarget::array(reals64[t], 3)); break;
         }
       }
-      switch (targets.size()) {
-        case 1: readListDirected(5, {targets[0]}); break;
-        case 2: readListDirected(5, {targets[0], targets[1]}); break;
-        case 3: readListDirected(5, {targets[0], targets[1], targets[2]}); break;
-        case 4: readListDirected(5, {targets[0], targets[1], targets[2], targets[3]}); break;
-        default: readListDirected(5, {targets[0], targets[1], targets[2], targets[3], targets[4]}); break;
-      }
+      readListDirected(5, targets);
       for (int t = 0; t < statements[s].count; ++t) {
         const char kind = statements[s].kinds[t];
         for (int e = 0; e < (kind >= 'A' && kind <= 'Z' ? 3 : 1); ++e) {

@@ -182,8 +182,12 @@ void readFormatted(int, std::string_view layout, char* target, int targetLength)
   finishConsoleRead();
 }
 
-void readListDirected(int, std::initializer_list<ReadTarget> targets) {
-  ElementCursor cursor(targets.begin(), targets.end());
+void readListDirected(int unit, std::initializer_list<ReadTarget> targets) {
+  readListDirected(unit, std::span<const ReadTarget>(targets.begin(), targets.size()));
+}
+
+void readListDirected(int, std::span<const ReadTarget> targets) {
+  ElementCursor cursor(targets.data(), targets.data() + targets.size());
   startConsoleRead();
   // Clear at the start of the statement and after a comma: a comma there
   // stands for a null value. Set after a value ended by a blank or a line end.

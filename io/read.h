@@ -3,6 +3,7 @@
 // console. Every failure is a fatal report (statement READ, unit CON).
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "io/precision.h"
@@ -31,3 +32,5 @@ struct ReadTarget {
 
 // One list-directed read statement; the targets are filled in order.
 void readListDirected(int unit, std::initializer_list<ReadTarget> targets);
+// The same statement over targets counted at run time.
+void readListDirected(int unit, std::span<const ReadTarget> targets);

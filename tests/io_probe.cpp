@@ -75,13 +75,7 @@ void readValues(const std::string& kinds) {
       case 'D': targets.push_back(ReadTarget::array(doubles[k], 3)); break;
     }
   }
-  switch (targets.size()) {
-    case 1: readListDirected(5, {targets[0]}); break;
-    case 2: readListDirected(5, {targets[0], targets[1]}); break;
-    case 3: readListDirected(5, {targets[0], targets[1], targets[2]}); break;
-    case 4: readListDirected(5, {targets[0], targets[1], targets[2], targets[3]}); break;
-    default: readListDirected(5, {targets[0], targets[1], targets[2], targets[3], targets[4]}); break;
-  }
+  readListDirected(5, targets);
   std::string line;
   for (std::size_t k = 0; k < kinds.size() && k < 16; ++k) {
     int count = (kinds[k] >= 'A' && kinds[k] <= 'Z') ? 3 : 1;
