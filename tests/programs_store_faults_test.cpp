@@ -15,20 +15,7 @@
 namespace {
 
 // The firdesign console up to and including the prompt of each answer.
-const std::string kFileAndScalePrompts =
-    "ENTER LISTING FILENAME: "
-    " ENTER COEFFICIENT STORAGE FILENAME: "
-    " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): ";
-const std::string kFrequencyPrompts =
-    " ENTER SAMPLING FREQUENCY (HZ): "
-    " ENTER START AND STOP FREQUENCIES IN HZ FOR\r\n"
-    "  RESPONSE CALCULATION (FSTART,FSTOP): ";
-const std::string kNumbersPrompt =
-    "\r\nFILTER TYPES AVAILABLE:\r\n"
-    "  1 MULTIPLE PASSBAND/STOPBAND FILTER\r\n"
-    "  2 DIFFERENTIATOR\r\n"
-    "  3 HILBERT TRANSFORM\r\n"
-    "\r\nENTER: FILTER LENGTH, TYPE, NO. OF BANDS, GRID DENSITY:";
+const std::string kNumbersPrompt = firdesignMenu + firdesignNumbersPrompt;
 const std::string kEdgesPrompt = " ENTER THE BAND EDGES (FREQUENCIES IN HERTZ)";
 const std::string kUserFunctionPrompts =
     "\r\nSPECIAL USER DEFINED AMPLITUDE RESPONSE(Y/N)? "
@@ -69,12 +56,6 @@ const std::string kRootRaisedCosinePrompts =
 
 const std::string kOverflow = expectedMathReport("M6104", "floating-point error: overflow");
 const std::string kInvalid = expectedMathReport("M6101", "floating-point error: invalid");
-
-std::string answers(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
 
 // What a file holds after the run: nothing (created, never written), no file
 // at all, or exactly what the row's reference run, a sound design with the
@@ -135,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         // of the answer at once, before the filter types are offered.
         StoreFault{"FstopOverflowsItsStore",
                    "firdesign",
-                   answers({"f.lst", "f.cof", "D", "1E-30", "0,1E9", "11,1,1,16", "0,1E-31", "N", "N", "1", "1"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + "\r\n",
+                   lines({"f.lst", "f.cof", "D", "1E-30", "0,1E9", "11,1,1,16", "0,1E-31", "N", "N", "1", "1"}),
+                   firdesignFilePrompts + firdesignFrequencyPrompts + "\r\n",
                    kOverflow,
                    1,
                    {{"f.lst", Contents::Empty}, {"f.cof", Contents::Absent}}},
@@ -144,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         // out-of-bounds message with a stale value.
         StoreFault{"BandEdgeOverflowsItsStore",
                    "firdesign",
-                   answers({"e.lst", "e.cof", "D", "1E-30", "0,0", "11,1,1,16", "0,1E300", "N", "N", "1", "1"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + "\r\n",
+                   lines({"e.lst", "e.cof", "D", "1E-30", "0,0", "11,1,1,16", "0,1E300", "N", "N", "1", "1"}),
+                   firdesignFilePrompts + firdesignFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + "\r\n",
                    kOverflow,
                    1,
                    {{"e.lst", Contents::Empty}, {"e.cof", Contents::Absent}}},
@@ -154,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         // called, which would have given its notice.
         StoreFault{"DesiredSlopeOverflowsInTheEngine",
                    "firdesign",
-                   answers({"d.lst", "d.cof", "D", "1E30", "0,5E29", "11,2,1,16", "1E29,4E29", "N", "Y", "1E30"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + kUserFunctionPrompts +
-                       kValuesPrompt + kBreakdown,
+                   lines({"d.lst", "d.cof", "D", "1E30", "0,5E29", "11,2,1,16", "1E29,4E29", "N", "Y", "1E30"}),
+                   firdesignFilePrompts + firdesignFrequencyPrompts + kNumbersPrompt + kEdgesPrompt +
+                       kUserFunctionPrompts + kValuesPrompt + kBreakdown,
                    "",
                    0,
                    {{"d.lst", Contents::Empty}, {"d.cof", Contents::Absent}}},
@@ -164,10 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         // polynomial no longer fits 32 bits.
         StoreFault{"CoefficientOverflowsInTheEngine",
                    "firdesign",
-                   answers({"c.lst", "c.cof", "D", "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "N", "N",
-                            "3E38,0", "1,1"}),
-                   kFileAndScalePrompts + kFrequencyPrompts + kNumbersPrompt + kEdgesPrompt + kUserFunctionPrompts +
-                       kValuesPrompt + kWeightsPrompt +
+                   lines({"c.lst", "c.cof", "D", "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "N", "N", "3E38,0",
+                          "1,1"}),
+                   firdesignFilePrompts + firdesignFrequencyPrompts + kNumbersPrompt + kEdgesPrompt +
+                       kUserFunctionPrompts + kValuesPrompt + kWeightsPrompt +
                        "\r\n\r\n\r\nSTARTING REMEZ ITERATIONS"
                        "\r\nDEVIATION =        .32990808E+37"
                        "\r\nDEVIATION =        .11080768E+38"
@@ -180,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         // T = 1 / FS at 32 bits is 1E39: the report follows the FS prompt.
         StoreFault{"SymbolPeriodOverflowsItsStore",
                    "rcpulse",
-                   answers({"p.lst", "p.sub", "p.rsp", "1E-39", "4", "2", "0.5"}),
+                   lines({"p.lst", "p.sub", "p.rsp", "1E-39", "4", "2", "0.5"}),
                    kRaisedCosineFilePrompts + "\r\n",
                    kOverflow,
                    1,
@@ -190,22 +171,22 @@ INSTANTIATE_TEST_SUITE_P(
         // taps do not depend on FS, so the first two files are those of FS 1.
         StoreFault{"ResponsePointCountOutOfRange",
                    "rcpulse",
-                   answers({"p.lst", "p.sub", "p.rsp", "1E-30", "512", "1", "0"}),
+                   lines({"p.lst", "p.sub", "p.rsp", "1E-30", "512", "1", "0"}),
                    kRaisedCosineFilePrompts + kRaisedCosineSpanPrompts + "\r\n",
                    kInvalid,
                    1,
                    {{"p.lst", Contents::AsReference}, {"p.sub", Contents::AsReference}, {"p.rsp", Contents::Empty}},
-                   answers({"p.lst", "p.sub", "p.rsp", "1", "512", "1", "0"})},
+                   lines({"p.lst", "p.sub", "p.rsp", "1", "512", "1", "0"})},
         // M x FS / (tapCount x 10) is 3E38 x 16 / 10: the frequency step
         // overflows its 32-bit store after the other two files are complete.
         StoreFault{"FrequencyStepOverflowsItsStore",
                    "srrcpulse",
-                   answers({"s.lst", "s.sub", "s.rsp", "3E38", "16", "0", "0.5"}),
+                   lines({"s.lst", "s.sub", "s.rsp", "3E38", "16", "0", "0.5"}),
                    kRootRaisedCosinePrompts + "\r\n",
                    kOverflow,
                    1,
                    {{"s.lst", Contents::AsReference}, {"s.sub", Contents::AsReference}, {"s.rsp", Contents::Empty}},
-                   answers({"s.lst", "s.sub", "s.rsp", "1", "16", "0", "0.5"})}),
+                   lines({"s.lst", "s.sub", "s.rsp", "1", "16", "0", "0.5"})}),
     [](const testing::TestParamInfo<StoreFault>& p) { return std::string(p.param.name); });
 
 }  // namespace

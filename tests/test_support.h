@@ -70,6 +70,24 @@ std::string crlf(const std::string& text);
 // The answers of a dialogue, one line each.
 std::string lines(const std::vector<std::string>& answers);
 
+// The firdesign console as its dialogue opens: the prompts for the two file
+// names and the plot scale, those for the frequencies, the menu of filter
+// types and the prompt for the four design numbers.
+inline const std::string firdesignFilePrompts =
+    "ENTER LISTING FILENAME: "
+    " ENTER COEFFICIENT STORAGE FILENAME: "
+    " LINEAR OR DB AMPLITUDE SCALE FOR PLOTS? (L OR D): ";
+inline const std::string firdesignFrequencyPrompts =
+    " ENTER SAMPLING FREQUENCY (HZ): "
+    " ENTER START AND STOP FREQUENCIES IN HZ FOR\r\n"
+    "  RESPONSE CALCULATION (FSTART,FSTOP): ";
+inline const std::string firdesignMenu =
+    "\r\nFILTER TYPES AVAILABLE:\r\n"
+    "  1 MULTIPLE PASSBAND/STOPBAND FILTER\r\n"
+    "  2 DIFFERENTIATOR\r\n"
+    "  3 HILBERT TRANSFORM\r\n";
+inline const std::string firdesignNumbersPrompt = "\r\nENTER: FILTER LENGTH, TYPE, NO. OF BANDS, GRID DENSITY:";
+
 // The records of a file: the text before each CR LF. Text after the last
 // CR LF is kept as one more record, so that a comparison sees it.
 std::vector<std::string> splitRecords(const std::string& text);
