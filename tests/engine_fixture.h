@@ -1,8 +1,10 @@
 #pragma once
 // Shared helpers of the engine tests: a DesignSpec as the dialogue leaves it,
-// a run in a child process (for the paths that stop the program) and a quiet
-// in-process run (the engine writes its console records to standard output).
+// the grid problem set up from one, a run in a child process (for the paths
+// that stop the program) and a quiet in-process run (the engine writes its
+// console records to standard output).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +13,13 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "io/narrowing.h"
 #include "remez/design_spec.h"
 #include "remez/grid_problem.h"
+#include "remez/problem_setup.h"
 #include "tests/test_support.h"
 
 struct Band {
@@ -57,6 +61,17 @@ inline DesignSpec makeSpec(int length, int type, int density, std::initializer_l
 inline void setPi(GridProblem& problem, double& pi) {
   pi = static_cast<double>(4.0L * atanl(1.0L));
   problem.twoPi = static_cast<double>(2.0L * pi);
+}
+
+// The grid problem of `request` as the program sets it up (with the
+// built-in point functions); a set-up that does not complete fails the test.
+inline std::unique_ptr<GridProblem> preparedProblem(const DesignSpec& request) {
+  auto problem = std::make_unique<GridProblem>();
+  double pi = 0.0;
+  setPi(*problem, pi);
+  ProblemShape shape{};
+  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *problem, shape), EngineOutcome::Completed);
+  return problem;
 }
 
 struct ChildRun {

@@ -9,7 +9,6 @@
 
 #include "parallel/worker_pool.h"
 #include "remez/exchange.h"
-#include "remez/problem_setup.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -49,17 +48,8 @@ bool sameDesign(const ExchangeRun& a, const ExchangeRun& b) {
   return true;
 }
 
-std::unique_ptr<GridProblem> prepared(const DesignSpec& request) {
-  auto problem = std::make_unique<GridProblem>();
-  double pi = 0.0;
-  setPi(*problem, pi);
-  ProblemShape shape{};
-  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *problem, shape), EngineOutcome::Completed);
-  return problem;
-}
-
 TEST(ExchangeErrorsAhead, EveryGridPointPoisonedInTurnGivesTheWalksResult) {
-  const auto start = prepared(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
+  const auto start = preparedProblem(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
   const ExchangeRun clean = exchange(*start, 1);
   ASSERT_EQ(clean.outcome, EngineOutcome::Completed);
   ASSERT_TRUE(sameDesign(exchange(*start, 4), clean));
@@ -98,7 +88,7 @@ TEST(ExchangeErrorsAhead, BreakdownsOfScaledDesignsAsInOnePass) {
                         {3.0E38f, EngineOutcome::BrokeDownInRounding, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto start = prepared(makeSpec(32, 1, 16, {{0.0, 0.125, 0, 1}, {0.1875, 0.5, c.value, 1}}));
+    const auto start = preparedProblem(makeSpec(32, 1, 16, {{0.0, 0.125, 0, 1}, {0.1875, 0.5, c.value, 1}}));
     const ExchangeRun walk = exchange(*start, 1);
     EXPECT_EQ(walk.outcome, c.outcome);
     EXPECT_EQ(walk.trace->deviationCount, c.deviationLines);
@@ -109,7 +99,7 @@ TEST(ExchangeErrorsAhead, BreakdownsOfScaledDesignsAsInOnePass) {
 // Two extremal points on one grid point: a Lagrange weight divides by zero
 // before the first deviation is formed.
 TEST(ExchangeErrorsAhead, CoincidentExtremalPointsBreakDownBeforeTheFirstDeviation) {
-  auto start = prepared(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
+  auto start = preparedProblem(makeSpec(21, 1, 8, {{0.0, 0.2, 1, 1}, {0.28, 0.5, 0, 4}}));
   start->extremalIndices[2] = start->extremalIndices[1];
   const ExchangeRun walk = exchange(*start, 1);
   EXPECT_EQ(walk.outcome, EngineOutcome::BrokeDownInRounding);

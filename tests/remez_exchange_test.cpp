@@ -7,7 +7,6 @@
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/exchange.h"
-#include "remez/problem_setup.h"
 #include "tests/engine_fixture.h"
 
 namespace {
@@ -19,19 +18,10 @@ EngineOutcome exchange(GridProblem& problem, ExchangeTrace& trace) {
   return runExchange(problem, iterationLimit, trace, pool);
 }
 
-std::unique_ptr<GridProblem> prepared(DesignSpec request) {
-  auto p = std::make_unique<GridProblem>();
-  double pi = 0.0;
-  setPi(*p, pi);
-  ProblemShape shape{};
-  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *p, shape), EngineOutcome::Completed);
-  return p;
-}
-
 TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped) {
   for (int length : {31, 30}) {
     SCOPED_TRACE(length);
-    auto hilbert = prepared(makeSpec(length, 3, 16, {{0.05, length % 2 ? 0.45 : 0.5, 1, 1}}));
+    auto hilbert = preparedProblem(makeSpec(length, 3, 16, {{0.05, length % 2 ? 0.45 : 0.5, 1, 1}}));
     auto positive = std::make_unique<GridProblem>(*hilbert);
     for (int j = 1; j <= positive->gridCount; ++j) positive->gridWeight[j] = -positive->gridWeight[j];
     auto h = std::make_unique<ExchangeTrace>(), q = std::make_unique<ExchangeTrace>();
@@ -53,7 +43,7 @@ TEST(Exchange, HilbertDesignIsThePositiveWeightDesignWithTheDeviationSignFlipped
 }
 
 TEST(Exchange, AnExtremalPointOfWeightZeroEndsTheDesignBeforeItsDeviationLine) {
-  auto p = prepared(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 0}}));
+  auto p = preparedProblem(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.3, 0.5, 0, 0}}));
   auto trace = std::make_unique<ExchangeTrace>();
   EXPECT_EQ(exchange(*p, *trace), EngineOutcome::ZeroWeight);
   EXPECT_EQ(trace->deviationCount, 0);
@@ -62,7 +52,7 @@ TEST(Exchange, AnExtremalPointOfWeightZeroEndsTheDesignBeforeItsDeviationLine) {
 
 TEST(Exchange, ABandOfWeightZeroThatTheSetNeverVisitsDesignsNormally) {
   // A one-point band at 0.25 between the first guess's points 81 and 97.
-  auto p = prepared(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.25, 0.25, 0.5, 0}, {0.3, 0.5, 0, 1}}));
+  auto p = preparedProblem(makeSpec(21, 1, 16, {{0.0, 0.2, 1, 1}, {0.25, 0.25, 0.5, 0}, {0.3, 0.5, 0, 1}}));
   int zeroWeightPoint = 0;
   for (int j = 1; j <= p->gridCount; ++j) {
     if (p->gridWeight[j] == 0.0f) zeroWeightPoint = j;
