@@ -18,7 +18,7 @@ namespace {
 const char* const estimateDoc = R"(estimate_length(bands, desired, max_deviation, fs=1.0)
 --
 
-Estimate the filter length a multiband specification needs.
+Estimate the filter length a multiband requirement needs.
 
 For two bands this is Herrmann's published formula for lowpass and highpass
 filters. With d1 = log10(delta1) for the band of the larger desired value
@@ -86,10 +86,10 @@ Find the shortest filter whose exact design meets the band deviations.
 
 Each band b is weighted with max(max_deviation) / max_deviation[b], so that
 the equiripple design spreads its error in the proportions the
-specification asks for. Starting from estimate_length, the engine designs
+requirement asks for. Starting from estimate_length, the engine designs
 the filter at one length after another of each allowed parity (odd and even
 lengths behave differently, so each parity is searched on its own): down
-while the length two taps shorter still meets the specification, or up in
+while the length two taps shorter still meets the requirement, or up in
 growing steps and then by halving. A length meets it when its exchange did
 not stop at the iteration limit of 25 and every band's deviation (as in
 Design.band_deviations) is at most its max_deviation. The answer's
@@ -122,7 +122,7 @@ Design
 Raises
 ------
 DesignError
-    No length up to 400 meets the specification (outcome "no_length"), or
+    No length up to 400 meets the requirement (outcome "no_length"), or
     the grid density leaves no length the engine accepts.
 ValueError, TypeError
     As for estimate_length; an unknown parity.
@@ -137,31 +137,31 @@ Examples
 True
 )";
 
-// The specification of estimate_length and minimum_length: edges in units of
-// fs, checked as a specification rather than as dialogue answers.
-struct DeviationSpec {
+// The requirement of estimate_length and minimum_length: edges in units of
+// fs, checked as a requirement rather than as dialogue answers.
+struct DeviationTarget {
   BandArrays arrays;  // weights hold the deviation limits
   double fs;
   std::vector<double> normalizedEdges;
 };
 
-DeviationSpec deviationSpec(py::object bands, py::object desired, py::object maxDeviation, py::object fs) {
-  DeviationSpec spec;
-  spec.fs = realScalar(fs, "fs", true);
-  if (!(spec.fs > 0.0)) throw py::value_error("fs must be greater than 0");
+DeviationTarget deviationTarget(py::object bands, py::object desired, py::object maxDeviation, py::object fs) {
+  DeviationTarget target;
+  target.fs = realScalar(fs, "fs", true);
+  if (!(target.fs > 0.0)) throw py::value_error("fs must be greater than 0");
   if (maxDeviation.is_none()) throw py::type_error("max_deviation must be a sequence of real numbers, not None");
-  spec.arrays = bandArrays(bands, desired, maxDeviation, "max_deviation");
-  const std::vector<double>& edges = spec.arrays.edges;
+  target.arrays = bandArrays(bands, desired, maxDeviation, "max_deviation");
+  const std::vector<double>& edges = target.arrays.edges;
   if (edges.empty()) throw py::value_error("bands must hold at least one band");
-  if (spec.arrays.desired.size() > static_cast<std::size_t>(filterdesign::maxBands)) {
+  if (target.arrays.desired.size() > static_cast<std::size_t>(filterdesign::maxBands)) {
     // The library's refusal of the band count, with its text.
     const filterdesign::DesignRequest request =
-        requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, spec.arrays,
-                  filterdesign::defaultGridDensity, spec.fs, filterdesign::defaultIterationLimit);
+        requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, target.arrays,
+                  filterdesign::defaultGridDensity, target.fs, filterdesign::defaultIterationLimit);
     designOf(*designWithoutGil(request), filterdesign::FilterType::Multiband);
   }
   for (std::size_t j = 0; j < edges.size(); ++j) {
-    if (edges[j] < 0.0 || edges[j] > spec.fs / 2.0) {
+    if (edges[j] < 0.0 || edges[j] > target.fs / 2.0) {
       throw py::value_error("bands must lie within 0 to fs/2; edge " + std::to_string(j) + " does not");
     }
     if (j > 0 && j % 2 == 1 && edges[j] < edges[j - 1]) {
@@ -172,32 +172,32 @@ DeviationSpec deviationSpec(py::object bands, py::object desired, py::object max
       throw py::value_error("adjacent bands need a transition gap: edge " + std::to_string(j) +
                             " must lie above edge " + std::to_string(j - 1));
     }
-    spec.normalizedEdges.push_back(round64(static_cast<long double>(edges[j]) / spec.fs));
+    target.normalizedEdges.push_back(round64(static_cast<long double>(edges[j]) / target.fs));
   }
-  for (double limit : spec.arrays.weights) {
+  for (double limit : target.arrays.weights) {
     if (!(limit > 0.0)) throw py::value_error("max_deviation must be greater than 0 in every band");
   }
-  return spec;
+  return target;
 }
 
 // The estimate as a whole number of taps, at least 3.
-long double estimatedLength(const DeviationSpec& spec) {
-  const long double length = multibandLength(spec.normalizedEdges, spec.arrays.desired, spec.arrays.weights);
+long double estimatedLength(const DeviationTarget& target) {
+  const long double length = multibandLength(target.normalizedEdges, target.arrays.desired, target.arrays.weights);
   if (!std::isfinite(length)) throw py::value_error("the transition bands are too narrow for an estimate");
   const long double whole = std::ceil(length);
   return whole < 3.0L ? 3.0L : whole;
 }
 
 py::int_ estimateLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs) {
-  const DeviationSpec spec = deviationSpec(bands, desired, maxDeviation, fs);
-  const long double length = estimatedLength(spec);
+  const DeviationTarget target = deviationTarget(bands, desired, maxDeviation, fs);
+  const long double length = estimatedLength(target);
   if (length > 1.0e300L) throw py::value_error("the transition bands are too narrow for an estimate");
   return py::reinterpret_steal<py::int_>(PyLong_FromDouble(round64(length)));
 }
 
 Design minimumLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs,
                      py::object gridDensity, py::object parity) {
-  const DeviationSpec spec = deviationSpec(bands, desired, maxDeviation, fs);
+  const DeviationTarget target = deviationTarget(bands, desired, maxDeviation, fs);
   const std::int32_t density = clampedInt32(gridDensity, "grid_density");
   bool searchOdd = true;
   bool searchEven = true;
@@ -207,24 +207,24 @@ Design minimumLength(py::object bands, py::object desired, py::object maxDeviati
     searchOdd = name == "odd";
     searchEven = name == "even";
   }
-  const long double estimate = estimatedLength(spec);
+  const long double estimate = estimatedLength(target);
   const std::int32_t start =
       estimate > filterdesign::maxFilterLength ? filterdesign::maxFilterLength : truncate32(estimate);
 
-  BandArrays weighted = spec.arrays;
+  BandArrays weighted = target.arrays;
   double loosest = 0.0;
-  for (double limit : spec.arrays.weights) loosest = limit > loosest ? limit : loosest;
+  for (double limit : target.arrays.weights) loosest = limit > loosest ? limit : loosest;
   for (std::size_t b = 0; b < weighted.weights.size(); ++b) {
-    weighted.weights[b] = round64(static_cast<long double>(loosest) / spec.arrays.weights[b]);
+    weighted.weights[b] = round64(static_cast<long double>(loosest) / target.arrays.weights[b]);
   }
   const filterdesign::DesignRequest request =
-      requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, weighted, density, spec.fs,
+      requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, weighted, density, target.fs,
                 filterdesign::defaultIterationLimit);
 
   const LengthRange odd = lengthRange(true, density);
   const LengthRange even = lengthRange(false, density);
   const bool anyLength = (searchOdd && odd.first <= odd.last) || (searchEven && even.first <= even.last);
-  LengthSearch search(request, spec.arrays.weights);
+  LengthSearch search(request, target.arrays.weights);
   auto result = std::make_unique<filterdesign::DesignResult>();
   std::int32_t best = 0;
   {

@@ -1,5 +1,5 @@
 #pragma once
-// Estimated and exact minimum lengths of a multiband specification given by
+// Estimated and exact minimum lengths of a multiband requirement given by
 // band edges, desired values and the largest deviation allowed in each band.
 // Plain C++: no Python object is touched, so the search runs without the GIL.
 #include <cstdint>

@@ -21,7 +21,7 @@ rcpulse give for the same answers:
 
 remez            -- one design from band edges, desired values and weights
 minimum_length   -- the shortest design that meets per-band deviations
-estimate_length  -- the length a specification needs, by formula
+estimate_length  -- the length a requirement needs, by formula
 srrc, rc         -- square-root raised-cosine and raised-cosine pulse taps
 Design           -- what remez and minimum_length return
 DesignError      -- refused requests and designs that cannot be made

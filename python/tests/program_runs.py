@@ -28,15 +28,15 @@ def read_answers(text):
                 grid_density=density, fs=float(lines[3]))
 
 
-def answers_for(spec):
-    """An answers file for a remez spec (a dict of its keyword arguments):
+def answers_for(case):
+    """An answers file for a remez case (a dict of its keyword arguments):
     listing out.lst, coefficients out.cof, no response file."""
-    kind = {name: number for number, name in TYPE_NAMES.items()}[spec["type"]]
-    edges = spec["bands"]
-    lines = ["out.lst", "out.cof", "D", repr(spec["fs"]), f"0,{spec['fs'] / 2!r}",
-             f"{spec['numtaps']},{kind},{len(edges) // 2},{spec['grid_density']}",
+    kind = {name: number for number, name in TYPE_NAMES.items()}[case["type"]]
+    edges = case["bands"]
+    lines = ["out.lst", "out.cof", "D", repr(case["fs"]), f"0,{case['fs'] / 2!r}",
+             f"{case['numtaps']},{kind},{len(edges) // 2},{case['grid_density']}",
              ",".join(map(repr, edges)), "N", "N",
-             ",".join(map(repr, spec["desired"])), ",".join(map(repr, spec["weight"])), "N"]
+             ",".join(map(repr, case["desired"])), ",".join(map(repr, case["weight"])), "N"]
     return "\n".join(lines) + "\n"
 
 

@@ -28,7 +28,7 @@ def summary(design):
 
 class Threads(unittest.TestCase):
     def test_eight_designs_at_once_equal_the_sequential_results(self):
-        sequential = [summary(firdesign.remez(**spec)) for spec in THREAD_DESIGNS]
+        sequential = [summary(firdesign.remez(**case)) for case in THREAD_DESIGNS]
         results = [None] * len(THREAD_DESIGNS)
         start = threading.Barrier(len(THREAD_DESIGNS))
 

@@ -12,7 +12,7 @@ from program_runs import (GOLDEN_DIR, answers_for, deviation_lines, expected_tex
 from record_text import e_field
 
 
-def _spec(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
+def _case(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
     return dict(numtaps=numtaps, type=type, bands=bands, desired=desired, weight=weight,
                 grid_density=grid_density, fs=fs)
 
@@ -20,23 +20,23 @@ def _spec(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
 # Requests the engine cannot carry through, one per named outcome, and
 # designs that end in the program's failure-to-converge notice.
 NAMED_OUTCOMES = [
-    ("too_few_grid_points", _spec(21, "bandpass", [1000.0, 1000.0], [1.0], [1.0])),
+    ("too_few_grid_points", _case(21, "bandpass", [1000.0, 1000.0], [1.0], [1.0])),
     ("grid_spacing_below_precision",
-     _spec(21, "bandpass", [800.0, 3200.0, 2400.0, 0.0008], [1.0, 0.0], [1.0, 1.0])),
-    ("symmetry_factor_zero", _spec(20, "differentiator", [0.0, 0.0, 1000.0, 3000.0], [1.0, 1.0], [1.0, 1.0])),
-    ("zero_weight", _spec(21, "bandpass", [0.0, 1000.0, 1500.0, 4000.0], [1.0, 0.0], [1.0, 0.0])),
-    ("broke_down_in_rounding", _spec(21, "bandpass", [0.0, 2000.0, 2000.0, 4000.0], [1.0, 0.0], [1.0, 1.0])),
+     _case(21, "bandpass", [800.0, 3200.0, 2400.0, 0.0008], [1.0, 0.0], [1.0, 1.0])),
+    ("symmetry_factor_zero", _case(20, "differentiator", [0.0, 0.0, 1000.0, 3000.0], [1.0, 1.0], [1.0, 1.0])),
+    ("zero_weight", _case(21, "bandpass", [0.0, 1000.0, 1500.0, 4000.0], [1.0, 0.0], [1.0, 0.0])),
+    ("broke_down_in_rounding", _case(21, "bandpass", [0.0, 2000.0, 2000.0, 4000.0], [1.0, 0.0], [1.0, 1.0])),
     ("broke_down_in_rounding",
-     _spec(110, "differentiator", [0.01, 0.021, 0.021, 0.1645], [0.0, 1.0], [6.0, 10.0], 12, 1.0)),
-    ("deviation_stalled", _spec(99, "bandpass", [161.0, 580.0], [1.0], [6.0], 9, 2000.0)),
+     _case(110, "differentiator", [0.01, 0.021, 0.021, 0.1645], [0.0, 1.0], [6.0, 10.0], 12, 1.0)),
+    ("deviation_stalled", _case(99, "bandpass", [161.0, 580.0], [1.0], [6.0], 9, 2000.0)),
 ]
 
 
-def random_specs(seed, count):
+def random_cases(seed, count):
     """Designs of every type with random lengths, edges, values and weights,
     all numbers short decimals (the program reads them as typed)."""
     rng = random.Random(seed)
-    specs = []
+    cases = []
     for _ in range(count):
         fs = rng.choice([1.0, 2.0, 3.7, 8000.0, 44100.0])
         kind = rng.choice(["bandpass"] * 4 + ["differentiator", "hilbert"])
@@ -58,8 +58,8 @@ def random_specs(seed, count):
             bands = [round(lower / 400 * fs, 4), round(rng.choice([200 - lower, 200]) / 400 * fs, 4)]
             desired = [1.0]
             weight = [1.0]
-        specs.append(_spec(numtaps, kind, bands, desired, weight, density, fs))
-    return specs
+        cases.append(_case(numtaps, kind, bands, desired, weight, density, fs))
+    return cases
 
 
 class SameBitsAsTheProgram(unittest.TestCase):
@@ -87,31 +87,31 @@ class SameBitsAsTheProgram(unittest.TestCase):
 
     def test_random_designs(self):
         outcomes = set()
-        for spec in random_specs(20261223, 40):
-            with self.subTest(spec=spec):
-                run = run_firdesign(answers_for(spec))
+        for case in random_cases(20261223, 40):
+            with self.subTest(case=case):
+                run = run_firdesign(answers_for(case))
                 try:
-                    design = firdesign.remez(**spec)
+                    design = firdesign.remez(**case)
                 except firdesign.DesignError as error:
                     outcomes.add(error.outcome)
                     self.assertFailsAsProgram(error, run)
                     continue
                 outcomes.add(design.outcome)
-                self.assertSameAsProgram(design, spec["type"], run)
+                self.assertSameAsProgram(design, case["type"], run)
         self.assertIn("converged", outcomes)
 
     def test_named_outcomes(self):
-        for outcome, spec in NAMED_OUTCOMES:
-            with self.subTest(outcome, spec=spec):
-                run = run_firdesign(answers_for(spec))
+        for outcome, case in NAMED_OUTCOMES:
+            with self.subTest(outcome, case=case):
+                run = run_firdesign(answers_for(case))
                 if outcome == "deviation_stalled":
-                    design = firdesign.remez(**spec)
+                    design = firdesign.remez(**case)
                     self.assertEqual(design.outcome, outcome)
                     self.assertFalse(design.converged)
-                    self.assertSameAsProgram(design, spec["type"], run)
+                    self.assertSameAsProgram(design, case["type"], run)
                     continue
                 with self.assertRaises(firdesign.DesignError) as caught:
-                    firdesign.remez(**spec)
+                    firdesign.remez(**case)
                 self.assertEqual(caught.exception.outcome, outcome)
                 self.assertFailsAsProgram(caught.exception, run)
 
