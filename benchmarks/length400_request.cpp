@@ -17,15 +17,8 @@ void prepareLength400Design(FirDesign& design) {
   request.gridDensity = 8;
   // Normalized and summed as the dialogue does it.
   const double edges[] = {0.0, 1000.0, 1100.0, 4000.0};
-  for (int j = 1; j <= 4; ++j) {
-    request.EDGE[j] =
-        round64(static_cast<long double>(edges[j - 1]) / static_cast<long double>(request.samplingFrequency));
-  }
-  request.totalBandWidth = 0.0;
-  for (int j = 1; j <= 3; j += 2) {
-    request.totalBandWidth =
-        round64((static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
-  }
+  for (int j = 1; j <= 4; ++j) request.EDGE[j] = normalizedEdge(edges[j - 1], request.samplingFrequency);
+  request.totalBandWidth = sumBandWidths(request.EDGE, request.bandCount);
   request.userAmplitude = 'N';
   request.userWeighting = 'N';
   request.desiredValues[1] = 1.0f;

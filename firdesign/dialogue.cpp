@@ -1,5 +1,6 @@
 #include "firdesign/dialogue.h"
 
+#include <string>
 #include <string_view>
 
 #include "firdesign/fir_design.h"
@@ -54,35 +55,25 @@ void message(std::string_view text) { writeListDirected(console, {text}); }
 // The first failed check of the four numbers, with its message; false when
 // all four are acceptable.
 bool refuseFilterNumbers(const DesignSpec& request) {
-  if (request.filterLength == 0) {
-    message(" ERROR -- FILTER LENGTH MUST BE GREATER THAN 0");
-    return true;
+  const FilterNumbersObjection objection =
+      filterNumbersObjection(request.filterLength, request.filterType, request.bandCount);
+  if (objection == FilterNumbersObjection::None) return false;
+  const std::string_view text = filterNumbersObjectionText(objection);
+  switch (objection) {
+    case FilterNumbersObjection::LengthAboveMaximum:
+      // A beep, then the text without the error prefix.
+      message("\a");
+      message(text);
+      break;
+    case FilterNumbersObjection::LengthZero:
+    case FilterNumbersObjection::LengthBelowThree: message(std::string(" ERROR -- ").append(text)); break;
+    default:
+      // The band and type messages are followed by a line with one blank.
+      message(std::string(" ERROR -- ").append(text));
+      message(" ");
+      break;
   }
-  if (request.filterLength < 3) {
-    message(" ERROR -- FILTER LENGTH MUST BE AT LEAST 3");
-    return true;
-  }
-  if (request.filterLength > maxFilterLength) {
-    message("\a");
-    message("FILTER LENGTH TOO LARGE. MUST BE LESS THAN 400");
-    return true;
-  }
-  if (request.bandCount <= 0) {
-    message(" ERROR -- NUMBER OF BANDS MUST BE GREATER THAN 0");
-    message(" ");
-    return true;
-  }
-  if (request.bandCount > maxBands) {
-    message(" ERROR -- NUMBER OF BANDS MUST NOT EXCEED 10");
-    message(" ");
-    return true;
-  }
-  if (request.filterType < 1 || request.filterType > 3) {
-    message(" ERROR -- TYPE MUST BE 1, 2, OR 3");
-    message(" ");
-    return true;
-  }
-  return false;
+  return true;
 }
 
 void readFilterNumbers(DesignSpec& request) {
@@ -105,8 +96,7 @@ void readBandEdges(DesignSpec& request) {
     readListDirected(console, {ReadTarget::array(&request.EDGE[1], edgeCount)});
     int bad = 0;
     for (int j = 1; j <= edgeCount; ++j) {
-      request.EDGE[j] =
-          round64(static_cast<long double>(request.EDGE[j]) / static_cast<long double>(request.samplingFrequency));
+      request.EDGE[j] = normalizedEdge(request.EDGE[j], request.samplingFrequency);
       if (request.EDGE[j] < 0.0 || request.EDGE[j] > 0.5) {
         bad = j;
         break;
@@ -115,11 +105,7 @@ void readBandEdges(DesignSpec& request) {
     if (bad == 0) break;
     writeFormatted(console, "(' EDGE(',I4,')=',F10.5,'  OUT OF BOUNDS')", {bad, request.EDGE[bad]});
   }
-  request.totalBandWidth = 0.0;
-  for (int j = 1; j <= edgeCount - 1; j += 2) {
-    request.totalBandWidth =
-        round64((static_cast<long double>(request.EDGE[j + 1]) - request.EDGE[j]) + request.totalBandWidth);
-  }
+  request.totalBandWidth = sumBandWidths(request.EDGE, request.bandCount);
 }
 
 void readBandValues(DesignSpec& request) {

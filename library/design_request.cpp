@@ -18,18 +18,6 @@ bool refuse(Message& message, const char* text) {
   return false;
 }
 
-// The dialogue's checks of length, type and band count, in its order.
-const char* numbersObjection(const filterdesign::DesignRequest& request) {
-  if (request.filterLength == 0) return "FILTER LENGTH MUST BE GREATER THAN 0";
-  if (request.filterLength < 3) return "FILTER LENGTH MUST BE AT LEAST 3";
-  if (request.filterLength > maxFilterLength) return "FILTER LENGTH TOO LARGE. MUST BE LESS THAN 400";
-  if (request.bandCount <= 0) return "NUMBER OF BANDS MUST BE GREATER THAN 0";
-  if (request.bandCount > maxBands) return "NUMBER OF BANDS MUST NOT EXCEED 10";
-  const std::int32_t type = static_cast<std::int32_t>(request.type);
-  if (type < 1 || type > 3) return "TYPE MUST BE 1, 2, OR 3";
-  return nullptr;
-}
-
 // The dialogue's out-of-bounds record without its carriage control, e.g.
 // "EDGE(   3)=    .62500  OUT OF BOUNDS".
 bool refuseEdge(Message& message, std::int32_t index, double normalized) {
@@ -52,7 +40,10 @@ bool refuseBandValue(Message& message, const char* what, std::int32_t band) {
 bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec& answers, Message& message) {
   message[0] = '\0';
   answers = DesignSpec{};
-  if (const char* objection = numbersObjection(request)) return refuse(message, objection);
+  // The dialogue's checks of length, type and band count, in its order.
+  const FilterNumbersObjection objection =
+      filterNumbersObjection(request.filterLength, static_cast<std::int32_t>(request.type), request.bandCount);
+  if (objection != FilterNumbersObjection::None) return refuse(message, filterNumbersObjectionText(objection));
   if (request.iterationLimit < 1 || request.iterationLimit > filterdesign::maxIterationLimit) {
     return refuse(message, "ITERATION LIMIT MUST BE 1 TO 1000");
   }
@@ -70,15 +61,10 @@ bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec&
   // answer gives).
   const std::int32_t edgeCount = 2 * request.bandCount;
   for (std::int32_t j = 1; j <= edgeCount; ++j) {
-    answers.EDGE[j] =
-        round64(static_cast<long double>(request.edges[j - 1]) / static_cast<long double>(request.samplingFrequency));
+    answers.EDGE[j] = normalizedEdge(request.edges[j - 1], request.samplingFrequency);
     if (!(answers.EDGE[j] >= 0.0 && answers.EDGE[j] <= 0.5)) return refuseEdge(message, j, answers.EDGE[j]);
   }
-  answers.totalBandWidth = 0.0;
-  for (std::int32_t j = 1; j <= edgeCount - 1; j += 2) {
-    answers.totalBandWidth =
-        round64((static_cast<long double>(answers.EDGE[j + 1]) - answers.EDGE[j]) + answers.totalBandWidth);
-  }
+  answers.totalBandWidth = sumBandWidths(answers.EDGE, request.bandCount);
 
   for (std::int32_t b = 1; b <= request.bandCount; ++b) {
     const std::optional<float> desired = storedReal32(request.desired[b - 1]);
@@ -91,9 +77,7 @@ bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec&
   }
 
   // The program makes this check in its set-up, after the dialogue.
-  std::int32_t cosineCount = answers.filterLength / 2;
-  if (answers.filterLength % 2 == 1 && answers.filterType == 1) ++cosineCount;
-  if (!checkGridCapacity(answers.gridDensity, cosineCount)) {
+  if (!checkGridCapacity(answers.gridDensity, cosineCountOf(answers.filterLength, answers.filterType))) {
     return refuse(message, "FILTER LENGTH*GRID DENSITY too large. Array dimensions exceeded.");
   }
   return true;

@@ -18,6 +18,34 @@ inline bool isYes(char answer) { return answer == 'Y' || answer == 'y'; }
 inline bool isLinearScale(char plotScale) { return plotScale == 'L' || plotScale == 'l'; }
 inline bool isDbScale(char plotScale) { return plotScale == 'D' || plotScale == 'd'; }
 
+// The dialogue's objections to the filter length, type and band count, in
+// the order they are checked.
+enum class FilterNumbersObjection {
+  None,
+  LengthZero,
+  LengthBelowThree,
+  LengthAboveMaximum,
+  NoBands,
+  TooManyBands,
+  UnknownType,
+};
+
+// The first objection to the four numbers of the filter question.
+FilterNumbersObjection filterNumbersObjection(std::int32_t filterLength, std::int32_t filterType,
+                                              std::int32_t bandCount);
+
+// The text of an objection without the dialogue's leading " ERROR -- " (for
+// example "FILTER LENGTH MUST BE AT LEAST 3"); nullptr for None.
+const char* filterNumbersObjectionText(FilterNumbersObjection objection);
+
+// An edge in Hz as a fraction of the sampling frequency: divided in extended
+// precision and stored in 64 bits.
+double normalizedEdge(double hz, double samplingFrequency);
+
+// The sum of the widths of the bands EDGE(1..2 bandCount), each difference
+// added to the running sum in extended precision and stored in 64 bits.
+double sumBandWidths(const double* EDGE, std::int32_t bandCount);
+
 struct DesignSpec {
   char listingFileName[60];
   char coefficientFileName[60];  // later reused for the response file name

@@ -26,6 +26,11 @@ bool evaluatePoint(const PointFunctions& functions, GridProblem& problem, std::i
 
 }  // namespace
 
+std::int32_t cosineCountOf(std::int32_t filterLength, std::int32_t filterType) {
+  const std::int32_t halfLength = filterLength / 2;
+  return filterLength % 2 == 1 && filterType == 1 ? halfLength + 1 : halfLength;
+}
+
 double gridProduct(std::int32_t gridDensity, std::int32_t cosineCount) {
   // Formed in 64 bits: a typed density can be any 32-bit integer.
   return round64(static_cast<std::int64_t>(gridDensity) * cosineCount);
@@ -104,8 +109,7 @@ EngineOutcome buildProblem(const DesignSpec& request, const PointFunctions& func
                            ProblemShape& shape) {
   shape.antisymmetric = request.filterType == 1 ? 0 : 1;
   shape.oddLength = request.filterLength % 2;
-  problem.cosineCount = request.filterLength / 2;
-  if (shape.oddLength == 1 && shape.antisymmetric == 0) ++problem.cosineCount;
+  problem.cosineCount = cosineCountOf(request.filterLength, request.filterType);
   problem.grid[1] = request.EDGE[1];
 
   if (!checkGridCapacity(request.gridDensity, problem.cosineCount)) return EngineOutcome::GridCapacityExceeded;

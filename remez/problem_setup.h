@@ -20,6 +20,10 @@
 EngineOutcome setUpProblem(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
                            ProblemShape& shape);
 
+// The number of cosine functions of a filter: half its length, one more for
+// an odd-length symmetric filter (filterType 1).
+std::int32_t cosineCountOf(std::int32_t filterLength, std::int32_t filterType);
+
 // gridDensity x cosineCount as a real: the divisor of the grid spacing.
 double gridProduct(std::int32_t gridDensity, std::int32_t cosineCount);
 
