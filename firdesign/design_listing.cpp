@@ -73,8 +73,7 @@ void writeBandGroup(const FirDesign& design, int b0, int b1) {
   writeBandRow("(2X,'WEIGHTING',6X,5F14.7)", request.WT, b0, b1);
   float bandDeviation[maxBands + 1] = {};
   for (int b = b0; b <= b1; ++b) {
-    bandDeviation[b] =
-        round32(static_cast<long double>(design.problem.deviation) / static_cast<long double>(request.WT[b]));
+    bandDeviation[b] = bandDeviationOf(design.problem.deviation, request.WT[b]);
   }
   writeBandRow("(2X,'DEVIATION',6X,5F14.7)", bandDeviation, b0, b1);
   if (request.filterType != 1) return;

@@ -6,6 +6,22 @@ std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape) {
   return problem.cosineCount + (shape.antisymmetric == 1 && shape.oddLength == 1 ? 1 : 0);
 }
 
+std::int32_t mirroredTaps(const GridProblem& problem, const ProblemShape& shape, const float* H, float* taps) {
+  const bool antisymmetric = shape.antisymmetric == 1;
+  std::int32_t count = problem.cosineCount;
+  std::int32_t next = 0;
+  for (std::int32_t j = 1; j <= count; ++j) taps[next++] = H[j];
+  if (shape.oddLength == 1) {
+    if (antisymmetric) {
+      taps[next++] = 0.0f;
+    } else {
+      --count;  // the centre tap was the last of the first half
+    }
+  }
+  for (std::int32_t index = count; index >= 1; --index) taps[next++] = antisymmetric ? -H[index] : H[index];
+  return next;
+}
+
 void recoverImpulseResponse(const GridProblem& problem, const ProblemShape& shape, float* H) {
   // Formed in extended precision from the 32-bit coefficients and the
   // 32-bit constants 0.25 and 0.5; rounded once, when stored. Where two steps

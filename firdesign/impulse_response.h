@@ -10,6 +10,12 @@
 // antisymmetric filter of odd length (its centre tap, 0).
 std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape);
 
+// All filterLength taps in the coefficient file's order into taps[0..]:
+// H(1) to H(cosineCount), the centre 0 of an odd antisymmetric filter, then
+// the first half mirrored (negated when antisymmetric; an odd symmetric
+// filter's centre tap, its last H, is not repeated). Returns the count.
+std::int32_t mirroredTaps(const GridProblem& problem, const ProblemShape& shape, const float* H, float* taps);
+
 // Fills H(1) to H(halfCount). Reads cosineCoefficients(1) to
 // cosineCoefficients(cosineCount + 2); the engine zeroes the two past the
 // last for short series.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "firdesign/impulse_response.h"
 #include "io/format.h"
 #include "io/read.h"
 #include "io/units.h"
@@ -9,31 +10,16 @@
 
 void writeCoefficientFile(FirDesign& design) {
   DesignSpec& request = design.request;
-  const bool antisymmetric = design.shape.antisymmetric == 1;
   openUnit(coefficientUnit, std::string_view(request.coefficientFileName, sizeof request.coefficientFileName),
            OpenStatus::New);
   writeFormatted(coefficientUnit, "(' ',I3)", {request.filterLength});
 
-  int count = design.problem.cosineCount;
-  {
-    // One statement: the layout is reused, one tap per record.
-    WriteStatement firstHalf(coefficientUnit, "(' ',E22.8)");
-    for (int j = 1; j <= count; ++j) firstHalf.add(design.H[j]);
-    firstHalf.finish();
-  }
-  if (design.shape.oddLength == 1) {
-    if (antisymmetric) {
-      const float centreTap = 0.0f;
-      writeFormatted(coefficientUnit, "(' ',E22.8)", {centreTap});
-    } else {
-      --count;  // the centre tap was the last of the first half
-    }
-  }
-  for (int I = 1; I <= count; ++I) {
-    const int index = count - I + 1;
-    const float tap = antisymmetric ? -design.H[index] : design.H[index];
-    writeFormatted(coefficientUnit, "(' ',E22.8)", {tap});
-  }
+  float taps[maxFilterLength];
+  const std::int32_t count = mirroredTaps(design.problem, design.shape, design.H, taps);
+  // One statement: the layout is reused, one tap per record.
+  WriteStatement records(coefficientUnit, "(' ',E22.8)");
+  for (std::int32_t k = 0; k < count; ++k) records.add(taps[k]);
+  records.finish();
 }
 
 void writeResponseFile(FirDesign& design) {

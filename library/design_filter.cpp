@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "firdesign/impulse_response.h"
 #include "io/narrowing.h"
 #include "library/design_request.h"
 #include "library/design_run.h"
@@ -61,27 +62,6 @@ void setOutcomeMessage(DesignResult& result, EngineOutcome outcome) {
   setMessage(result, text);
 }
 
-// All taps in the coefficient file's order: the first half as stored, the
-// centre 0 of an odd antisymmetric filter, the first half mirrored (negated
-// when antisymmetric).
-void fillTaps(const DesignWork& work, DesignResult& result) {
-  const bool antisymmetric = work.shape.antisymmetric == 1;
-  std::int32_t count = work.problem.cosineCount;
-  std::int32_t next = 0;  // the next slot of result.taps
-  for (std::int32_t j = 1; j <= count; ++j) result.taps[next++] = work.H[j];
-  if (work.shape.oddLength == 1) {
-    if (antisymmetric) {
-      result.taps[next++] = 0.0f;
-    } else {
-      --count;  // the centre tap was the last of the first half
-    }
-  }
-  for (std::int32_t index = count; index >= 1; --index) {
-    result.taps[next++] = antisymmetric ? -work.H[index] : work.H[index];
-  }
-  result.tapCount = next;
-}
-
 // The band table's deviations, from the 64-bit deviation and the 32-bit
 // weights, and for a multiband filter 20 log10 of deviation plus desired
 // value. Where the listing's logarithm would meet a sum of 0 or below, the
@@ -91,8 +71,7 @@ void fillBandTable(const DesignWork& work, DesignResult& result) {
   const DesignSpec& answers = work.answers;
   result.bandCount = answers.bandCount;
   for (std::int32_t b = 1; b <= answers.bandCount; ++b) {
-    const float deviation =
-        round32(static_cast<long double>(work.problem.deviation) / static_cast<long double>(answers.WT[b]));
+    const float deviation = bandDeviationOf(work.problem.deviation, answers.WT[b]);
     result.bandDeviation[b - 1] = deviation;
     if (answers.filterType == 1) {
       const long double sum = static_cast<long double>(deviation) + answers.desiredValues[b];
@@ -146,7 +125,7 @@ DesignResult designFilter(const DesignRequest& request) {
     return result;
   }
   result.deviation = problem.deviation;
-  fillTaps(*work, result);
+  result.tapCount = mirroredTaps(problem, work->shape, work->H, result.taps);
   fillBandTable(*work, result);
   fillExtremalFrequencies(*work, result);
   return result;

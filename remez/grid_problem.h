@@ -3,6 +3,7 @@
 // state of its solution. All arrays are indexed from 1 (slot 0 unused).
 #include <cstdint>
 
+#include "io/narrowing.h"
 #include "io/precision.h"
 
 // The capacity check limits gridDensity x cosineCount to 3300, but a grid
@@ -27,6 +28,12 @@ struct GridProblem {
   std::int32_t gridCount;
   std::int32_t iterationCount;
 };
+
+// The final deviation as it stands in a band of weight WT: the 64-bit
+// deviation divided by the 32-bit weight, stored as a 32-bit real.
+inline float bandDeviationOf(double deviation, float WT) {
+  return round32(static_cast<long double>(deviation) / static_cast<long double>(WT));
+}
 
 // Set-up values the driver keeps beside the record.
 struct ProblemShape {
