@@ -80,7 +80,16 @@ enum class DesignStatus : std::int32_t {
   ZeroWeight,
   BrokeDownInRounding,
   InvalidRequest,  // refused before any computation, as the dialogue refuses it
+  // Outcomes of the extended path (extended_design.h) only.
+  GapAboveTolerance,  // the exchange stopped with a certificate gap above the tolerance; taps kept
+  ForcedZero,         // a band wants gain where the length's symmetry forces 0
+  OutOfMemory,        // the working storage could not be allocated
 };
+
+// The outcome's name in lower case with underscores ("converged",
+// "iteration_limit", "gap_above_tolerance", ...), as the Python module
+// reports it.
+const char* to_string(DesignStatus status);
 // (Should the working storage not be available, the call ends as
 // BrokeDownInRounding with "NOT ENOUGH MEMORY FOR THE DESIGN".)
 

@@ -11,21 +11,6 @@ using filterdesign::DesignStatus;
 
 namespace {
 
-const char* outcomeName(DesignStatus status) {
-  switch (status) {
-    case DesignStatus::Converged: return "converged";
-    case DesignStatus::IterationLimit: return "iteration_limit";
-    case DesignStatus::DeviationStalled: return "deviation_stalled";
-    case DesignStatus::TooFewGridPoints: return "too_few_grid_points";
-    case DesignStatus::GridSpacingBelowPrecision: return "grid_spacing_below_precision";
-    case DesignStatus::SymmetryFactorZero: return "symmetry_factor_zero";
-    case DesignStatus::ZeroWeight: return "zero_weight";
-    case DesignStatus::BrokeDownInRounding: return "broke_down_in_rounding";
-    case DesignStatus::InvalidRequest: return "invalid_request";
-  }
-  return "invalid_request";
-}
-
 template <typename T>
 py::array_t<double> widened(const T* values, std::int32_t count) {
   py::array_t<double> array(count < 0 ? 0 : count);
@@ -82,7 +67,7 @@ bool leavesDesign(DesignStatus status) {
 
 Design designOf(const DesignResult& result, filterdesign::FilterType type) {
   if (!leavesDesign(result.status)) {
-    raiseDesignError(result.message, outcomeName(result.status), result.iterationDeviations, result.iterationCount);
+    raiseDesignError(result.message, filterdesign::to_string(result.status), result.iterationDeviations, result.iterationCount);
   }
   Design design;
   design.taps = widened(result.taps, result.tapCount);
@@ -97,7 +82,7 @@ Design designOf(const DesignResult& result, filterdesign::FilterType type) {
   design.iterations = result.iterationCount;
   design.iterationDeviations = widened(result.iterationDeviations, result.iterationCount);
   design.converged = result.status == DesignStatus::Converged;
-  design.outcome = outcomeName(result.status);
+  design.outcome = filterdesign::to_string(result.status);
   return design;
 }
 
