@@ -191,8 +191,8 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
         const BandError context{&problem, &storage.series, b, sign};
         // The start is evaluated afresh: the dense values are 64-bit.
         const long double start = signedBandError(&context, storage.f[i]);
-        const Maximum peak =
-            refineSampledMaximum(signedBandError, &context, storage.f.data(), i, count, start, tolerance);
+        const Maximum peak = refineSampledMaximum(signedBandError, &context, storage.f.data(), storage.value.data(),
+                                                  sign, i, count, start, tolerance);
         storage.peakValue[c] = peak.value;
         const BandValue v = bandValueAt(band, peak.f);
         storage.peakDeviation[c] = fabsl(v.desired - amplitudeAt(storage.series, peak.f));
@@ -238,8 +238,8 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     const long double sign = storage.value[best] < 0.0L ? -1.0L : 1.0L;
     const SignedAmplitude context{&storage.series, sign};
     const long double start = signedAmplitude(&context, storage.f[best]);
-    const Maximum peak =
-        refineSampledMaximum(signedAmplitude, &context, storage.f.data(), best, count, start, tolerance);
+    const Maximum peak = refineSampledMaximum(signedAmplitude, &context, storage.f.data(), storage.value.data(), sign,
+                                              best, count, start, tolerance);
     GapPeak& gap = peaks[result.peakCount++];
     gap.gap = b;
     gap.frequency = peak.f;

@@ -40,7 +40,7 @@ struct ExchangeResult {
 };
 
 struct ExchangeStorage {
-  Reference current, next;
+  Reference current, next, candidate;  // candidate: a second start to compare
   ExtremumStorage extrema;
   SelectionStorage selection;
 };

@@ -1,5 +1,6 @@
 #include "extended/staged_design.h"
 
+#include <cmath>
 #include <utility>
 
 namespace filterdesign::detail::extended {
@@ -29,6 +30,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
     ++stages;
   }
   bool haveReference = false;
+  BandCounts earlier;  // the counts of the design before the last
   for (std::int32_t stage = stages - 1; stage >= 0; --stage) {
     Problem staged = problem;
     staged.shape.cosineCount = counts[stage];
@@ -36,7 +38,23 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
     const std::int32_t count = counts[stage] + 1;
     bool placed = false;
     if (haveReference) {
-      placed = scaledReference(staged, grid, storage.current, count, storage.selection, storage.next);
+      // Of the two ways to share the points among the bands, the one whose
+      // level is higher: no reference's level exceeds the best error, so
+      // the higher one is the nearer.
+      const BandCounts last = bandCountsOf(storage.current, problem.bandCount);
+      placed = scaledReference(staged, grid, storage.current, count, BandCounts{}, storage.selection, storage.next);
+      if (placed && earlier.total > 0 &&
+          scaledReference(staged, grid, storage.current, count, earlier, storage.selection, storage.candidate) &&
+          !sameReference(storage.candidate, storage.next)) {
+        evaluateReferencePoints(staged, storage.next);
+        evaluateReferencePoints(staged, storage.candidate);
+        const bool proportional = levelReference(storage.next, sweeper);
+        const bool extended = levelReference(storage.candidate, sweeper);
+        if (extended && (!proportional || fabsl(storage.candidate.deviation) > fabsl(storage.next.deviation))) {
+          std::swap(storage.next, storage.candidate);
+        }
+      }
+      earlier = last;
       if (placed) std::swap(storage.current, storage.next);
     }
     if (!placed && !evenReference(grid, count, storage.selection, storage.current)) return ExchangeResult{};

@@ -127,6 +127,7 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   work->grid.allocate(gridPoints, bandCount);
   work->exchange.current.allocate(n + 1);
   work->exchange.next.allocate(n + 1);
+  work->exchange.candidate.allocate(n + 1);
   work->exchange.extrema.allocate(gridPoints);
   work->exchange.selection.allocate(gridPoints + n + 1);
   work->recovery.allocate(n);
