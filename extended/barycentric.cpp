@@ -95,10 +95,13 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
 }
 
 long double interpolate(const Reference& reference, long double x) {
+  return interpolateValues(reference, reference.value.data(), x);
+}
+
+long double interpolateValues(const Reference& reference, const long double* value, long double x) {
   long double numerator = 0.0L, denominator = 0.0L;
   const long double* xs = reference.x.data();
   const long double* gamma = reference.gamma.data();
-  const long double* value = reference.value.data();
   const std::int32_t count = reference.count;
   std::int32_t k = 0;
   // Two terms to a division: gamma_1 / d_1 = gamma_1 d_2 / (d_1 d_2). The

@@ -2,7 +2,10 @@
 // The taps of the filter whose P interpolates the final reference: P at the
 // cosineCount frequencies j / (2 cosineCount - 1), its cosine series by the
 // inverse transform of those samples, and the taps from that series by the
-// product-to-sum rules of the symmetry's factor.
+// product-to-sum rules of the symmetry's factor; then refined iteratively
+// until the series meets the reference's values (where the polynomial is
+// large between the bands, the first series misses them by that size's
+// rounding).
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +16,7 @@
 namespace filterdesign::detail::extended {
 
 struct RecoveryStorage {
-  std::vector<long double> samples, cosines, series;
+  std::vector<long double> samples, cosines, series, correction, residual;
 
   void allocate(std::int32_t cosineCount);
 };
