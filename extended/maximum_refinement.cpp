@@ -51,6 +51,9 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
       e = x >= middle ? a - x : b - x;
       d = golden * e;
     }
+    // A parabolic step this short has found the peak to the tolerance: the
+    // bracket need not close around it.
+    const bool finalStep = !goldenStep && fabsl(d) < tol1;
     const long double u = fabsl(d) >= tol1 ? x + d : x + (d > 0.0L ? tol1 : -tol1);
     const long double fu = -g(context, u);
     if (!(fu == fu)) break;  // NaN: keep what was found
@@ -76,6 +79,7 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
         v = u, fv = fu;
       }
     }
+    if (finalStep) break;
   }
   return {x, -fx};
 }
