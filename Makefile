@@ -53,6 +53,7 @@ tsan: $(TSAN_DIR)/CMakeCache.txt
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
+	@if [ -x $(BUILD_DIR)/benchmark_extended ]; then $(BUILD_DIR)/benchmark_extended; fi
 
 # The engine's 400-tap design against a general LP solver (HiGHS, through
 # Debian's python3-scipy) on the same grid problem; skipped without scipy.

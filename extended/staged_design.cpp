@@ -16,6 +16,10 @@ constexpr std::int32_t maxStages = 16;
 constexpr long double floorFraction = 1.4210854715202004e-14L;
 constexpr long double floorSpread = 1.0E-4L;
 
+std::int32_t shorterDensity(std::int32_t density) {
+  return density / 2 < 4 ? (density < 4 ? density : 4) : density / 2;
+}
+
 ExchangeSettings shorterDesignSettings() {
   ExchangeSettings settings;
   settings.iterationLimit = 40;
@@ -58,10 +62,12 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
 
   // The design of `count` cosines, from the reference of the last one when
   // there is one, else spread evenly.
-  auto design = [&](std::int32_t cosines, const ExchangeSettings& with) {
+  auto design = [&](std::int32_t cosines, const ExchangeSettings& with, bool final) {
     Problem staged = problem;
     staged.shape.cosineCount = cosines;
-    buildDesignGrid(staged, gridDensity, grid);
+    // The shorter designs only place the points of the next: half the
+    // density serves them.
+    buildDesignGrid(staged, final ? gridDensity : shorterDensity(gridDensity), grid);
     if (floorLevel < 0.0L) floorLevel = floorFraction * weightedScale(grid);
     const std::int32_t count = cosines + 1;
     bool placed = false;
@@ -99,7 +105,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
   // the floor is kept.
   std::int32_t good = 0, bad = 0;
   for (std::int32_t stage = stages - 1; stage >= 1; --stage) {
-    const ExchangeResult shorter = design(counts[stage], shorterDesignSettings());
+    const ExchangeResult shorter = design(counts[stage], shorterDesignSettings(), false);
     if (belowFloor(shorter)) {
       bad = counts[stage];
       break;
@@ -110,7 +116,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
     }
   }
   if (bad == 0) {
-    ExchangeResult result = design(counts[0], settings);
+    ExchangeResult result = design(counts[0], settings, true);
     if (!belowFloor(result)) return result;
     bad = counts[0];
   }
@@ -127,7 +133,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
   while (bad - good > 1) {
     const std::int32_t middle = good + (bad - good) / 2;
     restart();
-    const ExchangeResult trial = design(middle, shorterDesignSettings());
+    const ExchangeResult trial = design(middle, shorterDesignSettings(), false);
     if (belowFloor(trial) || trial.iterations == 0) {
       bad = middle;
     } else {
@@ -142,7 +148,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
   ExchangeSettings atFloor = settings;
   atFloor.tolerance = fmaxl(settings.tolerance, floorSpread);
   atFloor.floorTolerance = fmaxl(settings.floorTolerance, floorSpread);
-  ExchangeResult result = design(good, atFloor);
+  ExchangeResult result = design(good, atFloor, true);
   result.floorLimited = true;
   return result;
 }
