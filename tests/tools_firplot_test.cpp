@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/test_support.h"
+#include "tests/tools_shell.h"
 
 namespace {
 
@@ -115,20 +116,23 @@ TEST_F(Firplot, DefaultPictureIsPngOf800By500BesideTheFile) {
   EXPECT_EQ(pngSize(readFile(dir.file("curve.png"))), std::make_pair(800u, 500u));
 }
 
-// Without an option the scale is guessed and named on standard error; an
-// option takes the scale as given, silently.
+// Without an option the scale is guessed, silently; --verbose names it.
+// An option takes the scale as given.
 TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
   ScratchDir pictures;
   for (const Example& example : examples) {
     const ProgramRun guessed = plot({example.response, "-o", pictures.file("g.svg")});
-    EXPECT_EQ(guessed.err, std::string("firplot: ") + example.response + ": drawn " +
-                               (example.decibels ? "in dB (some values are negative or all are 0)"
-                                                 : "as gains (no value is negative)") +
-                               "; --db or --linear chooses\n");
+    EXPECT_EQ(guessed.exitCode, 0) << example.response;
+    EXPECT_EQ(guessed.err, "") << example.response;
     EXPECT_NE(readFile(pictures.file("g.svg")).find(example.decibels ? "Response (dB)" : "Gain"), std::string::npos)
         << example.response;
+    const ProgramRun told = plot({example.response, "--verbose", "-o", pictures.file("g.svg")});
+    EXPECT_EQ(told.err, std::string("firplot: ") + example.response + ": drawn " +
+                            (example.decibels ? "in dB (some values are negative or all are 0)"
+                                              : "as gains (no value is negative)") +
+                            "; --db or --linear chooses\n");
     for (const char* option : {"--db", "--linear"}) {
-      const ProgramRun chosen = plot({example.response, option, "-o", pictures.file("c.svg")});
+      const ProgramRun chosen = plot({example.response, option, "--verbose", "-o", pictures.file("c.svg")});
       EXPECT_EQ(chosen.err, "") << example.response << " " << option;
       EXPECT_NE(readFile(pictures.file("c.svg")).find(option == std::string("--db") ? "Response (dB)" : "Gain"),
                 std::string::npos);
@@ -136,7 +140,8 @@ TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
   }
   // A response 0 dB everywhere (a one-tap pulse) is no gain of 0.
   writeFile(pictures.file("flat.rsp"), "    0.000000E+00    0.000000E+00\r\n    100.0    0.000000E+00\r\n");
-  EXPECT_NE(plot({pictures.file("flat.rsp"), "-o", pictures.file("f.png")}).err.find("drawn in dB"), std::string::npos);
+  EXPECT_NE(plot({pictures.file("flat.rsp"), "--verbose", "-o", pictures.file("f.png")}).err.find("drawn in dB"),
+            std::string::npos);
 }
 
 // Text as an SVG holds it: the two characters XML requires escaped.
@@ -179,12 +184,86 @@ TEST_F(Firplot, TitleIsDrawnAsTypedAndNeverRun) {
   }
 }
 
+// One point is drawn as a marker (a line through it would show nothing).
 TEST_F(Firplot, SinglePointIsDrawn) {
   ScratchDir dir;
   writeFile(dir.file("one.rsp"), "               12.500                -.3237\r\n");
   const ProgramRun run = runProgram("firplot", dir.path(), "", {"one.rsp", "--db"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(pngSize(readFile(dir.file("one.png"))), std::make_pair(800u, 500u));
+  ASSERT_EQ(runProgram("firplot", dir.path(), "", {"one.rsp", "--db", "-o", "one.svg"}).exitCode, 0);
+  const std::string svg = readFile(dir.file("one.svg"));
+  const std::size_t marker = svg.find("<use xlink:href='#gpPt6' transform='translate(");
+  ASSERT_NE(marker, std::string::npos);
+  EXPECT_NE(svg.find("rgb( 31,  78, 156)", marker), std::string::npos);
+}
+
+// Line ends of CR alone read as CR LF do.
+TEST_F(Firplot, CrOnlyLineEndsAreLineEnds) {
+  ScratchDir dir;
+  std::string crOnly = readFile(responses->file("lowpass.rsp"));
+  for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
+  writeFile(dir.file("cr.rsp"), crOnly);
+  ASSERT_EQ(plot({dir.file("cr.rsp"), "--title", "t", "-o", dir.file("cr.svg")}).exitCode, 0);
+  ASSERT_EQ(plot({"lowpass.rsp", "--title", "t", "-o", dir.file("crlf.svg")}).exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("cr.svg")), readFile(dir.file("crlf.svg")));
+}
+
+// Bytes that are no UTF-8, and control characters XML does not allow,
+// become U+FFFD: the SVG stays well-formed.
+TEST_F(Firplot, TitleBytesThatAreNoUtf8AreReplaced) {
+  ScratchDir dir;
+  const ProgramRun run = plot({"lowpass.rsp", "--title",
+                               "a\xff\xc3(b\x01"
+                               "c \xc3\xa9\xed\xa0\x80",
+                               "-o", dir.file("t.svg")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(svgSizes({dir.file("t.svg")}), std::vector<std::string>{"800 500"});
+  EXPECT_NE(readFile(dir.file("t.svg"))
+                .find(">a\xef\xbf\xbd\xef\xbf\xbd(b\xef\xbf\xbd"
+                      "c \xc3\xa9\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd<"),
+            std::string::npos);
+}
+
+// A gnuplot that fails, hangs, writes part of a picture or none, or is not
+// there: one line, exit status 1, and the earlier picture kept with no
+// temporary file beside it. The gnuplot here is a script of the test's own.
+TEST_F(Firplot, GnuplotFailuresAreReportedAndLeaveNothing) {
+  const struct {
+    const char* gnuplot;  // the script's body; nullptr: no gnuplot on PATH
+    const char* picture;
+    const char* message;
+  } cases[] = {
+      {"printf 'plot $p\\n     ^\\n\"/dev/stdin\" line 12: all points y value undefined!\\n' >&2; exit 1", "p.png",
+       "gnuplot: \"/dev/stdin\" line 12: all points y value undefined!"},
+      {"echo 'first' >&2; echo 'second' >&2; exit 1", "p.png", "gnuplot: first"},
+      {"exit 3", "p.png", "gnuplot failed with exit status 3"},
+      {"kill -9 $$", "p.png", "gnuplot ended by signal 9"},
+      {"exec sleep 600", "p.png", "gnuplot did not finish within 1 s and was ended (--timeout sets the limit)"},
+      {"printf '\\211PNG\\r\\n\\032\\n'", "p.png", "gnuplot wrote an incomplete picture (8 bytes)"},
+      {"printf '\\211PNG\\r\\n\\032\\nIEND'", "p.png", "gnuplot wrote an incomplete picture (12 bytes)"},
+      {"printf '<svg>\\n<g/>\\n'", "p.svg", "gnuplot wrote an incomplete picture (11 bytes)"},
+      {"cat > /dev/null", "p.svg", "gnuplot wrote no picture"},
+      {nullptr, "p.png", "cannot run gnuplot (install gnuplot-nox): No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    ScratchDir bin;
+    if (c.gnuplot != nullptr) {
+      writeFile(bin.file("gnuplot"), std::string("#!/bin/sh\n") + c.gnuplot + "\n");
+      chmod(bin.file("gnuplot").c_str(), 0755);
+    }
+    writeFile(dir.file(c.picture), "kept");
+    const ShellRun run = runShell(dir.path(), "PATH='" + bin.path() + (c.gnuplot != nullptr ? ":/usr/bin:/bin" : "") +
+                                                  "' exec \"$FIRPLOT\" '" + responses->file("lowpass.rsp") +
+                                                  "' --timeout 1 -o " + c.picture);
+    EXPECT_EQ(run.exitCode, 1) << c.message;
+    EXPECT_EQ(run.err, std::string("firplot: ") + c.message + "\n");
+    EXPECT_EQ(readFile(dir.file(c.picture)), "kept") << c.message;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1u) << c.message << ": a file was left behind";
+  }
 }
 
 struct RefusalCase {
@@ -214,6 +293,14 @@ TEST_F(Firplot, RefusesBadFilesAndArguments) {
       {good, {"--log"}, "unknown option --log (see firplot --help)"},
       {good, {"other.rsp"}, "one FILE only (a second: other.rsp)"},
       {good, {"--version"}, "--version stands alone, without other arguments"},
+      {"  0.0 1.0\r\n  1.0 1e400\r\n", {}, "in.rsp:2: \"1e400\" is out of range: beyond the largest 64-bit real"},
+      {"  0.0 1.0\r\n  1e-400 1\r\n", {}, "in.rsp:2: \"1e-400\" underflows to 0: below the smallest 64-bit real"},
+      {"  0.0 1.0\r  1.0 x\r", {}, "in.rsp:2: text where a number belongs: \"x\""},
+      {good, {"--timeout", "0"}, "--timeout needs a number of seconds from 1 to 86400"},
+      {good, {"--timeout=86401"}, "--timeout needs a number of seconds from 1 to 86400"},
+      {good, {"--timeout"}, "--timeout needs a number of seconds from 1 to 86400"},
+      {good, {"--max-input", "0"}, "--max-input needs a size in MiB from 1 to 4096"},
+      {good, {"--max-input", "4097"}, "--max-input needs a size in MiB from 1 to 4096"},
   };
   for (const RefusalCase& c : cases) {
     ScratchDir dir;
@@ -234,6 +321,13 @@ TEST_F(Firplot, RefusesBadFilesAndArguments) {
             "firplot: cannot read absent.rsp: No such file or directory\n");
   writeFile(dir.file("x.png"), "0 1\n");
   EXPECT_EQ(runProgram("firplot", dir.path(), "", {"x.png"}).err, "firplot: the picture would replace FILE itself\n");
+  // A "--" at the end ends the options and names no file.
+  writeFile(dir.file("in.rsp"), "0 1\n1 2\n");
+  const ProgramRun ended = runProgram("firplot", dir.path(), "", {"in.rsp", "--"});
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.err, "");
+  EXPECT_EQ(runProgram("firplot", dir.path(), "", {"--", "in.rsp", "--"}).err,
+            "firplot: one FILE only (a second: --)\n");
 }
 
 }  // namespace

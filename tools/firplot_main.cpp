@@ -1,12 +1,19 @@
 // firplot: a response file drawn as a PNG or SVG picture with gnuplot.
+#include <csignal>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "io/information_request.h"
 #include "tools/gnuplot_script.h"
+#include "tools/input_file.h"
+#include "tools/interruption.h"
+#include "tools/output_file.h"
+#include "tools/picture_check.h"
 #include "tools/response_points.h"
 #include "tools/run_gnuplot.h"
 #include "tools/tool_arguments.h"
-#include "tools/tool_files.h"
+#include "tools/utf8_text.h"
 
 namespace {
 
@@ -14,7 +21,7 @@ constexpr const char* program = "firplot";
 
 constexpr const char* usage =
     "Usage: firplot FILE [-o OUT.png|OUT.svg] [--title TEXT] [--linear|--db]\n"
-    "               [--size WIDTHxHEIGHT]\n"
+    "               [--size WIDTHxHEIGHT] [--timeout S] [--max-input MIB] [--verbose]\n"
     "       firplot --help | --version\n"
     "\n"
     "Draws a response file with gnuplot: the (frequency, response) file of\n"
@@ -25,8 +32,11 @@ constexpr const char* usage =
     "                   its ending replaced by .png)\n"
     "  --title TEXT     the title (default: the file's name)\n"
     "  --linear, --db   the values are gains or dB; without either the scale is\n"
-    "                   guessed from the values and named on standard error\n"
+    "                   guessed from the values (--verbose names it)\n"
     "  --size WxH       the picture's size in pixels, 100 to 10000 (default 800x500)\n"
+    "  --timeout S      end gnuplot after S seconds, 1 to 86400 (default 60)\n"
+    "  --max-input MIB  refuse a FILE larger than MIB MiB, 1 to 4096 (default 64)\n"
+    "  --verbose        name the scale taken and repeat gnuplot's messages\n"
     "\n"
     "Needs gnuplot (gnuplot-nox) on PATH and no display. Exit status: 0 drawn;\n"
     "1 gnuplot failed or the picture could not be written; 2 a bad file or a bad\n"
@@ -38,6 +48,9 @@ struct Options {
   std::string title;
   bool titleGiven = false;
   int scale = 0;  // +1 dB, -1 linear, 0 guessed
+  int timeoutSeconds = 60;
+  std::size_t inputLimit = defaultInputLimit;
+  bool verbose = false;
   PlotRequest request;
 };
 
@@ -97,6 +110,20 @@ bool readOptions(int argc, char** argv, Options& options) {
         if (missing || !readSize(value, options.request.width, options.request.height)) {
           return complain(program, "--size needs WIDTHxHEIGHT in pixels, each 100 to 10000"), false;
         }
+      } else if (arguments.matches(argument, "--timeout", value, missing)) {
+        long seconds = 0;
+        if (missing || !readWholeNumber(value, 1, 86400, seconds)) {
+          return complain(program, "--timeout needs a number of seconds from 1 to 86400"), false;
+        }
+        options.timeoutSeconds = static_cast<int>(seconds);
+      } else if (arguments.matches(argument, "--max-input", value, missing)) {
+        long mebibytes = 0;
+        if (missing || !readWholeNumber(value, 1, 4096, mebibytes)) {
+          return complain(program, "--max-input needs a size in MiB from 1 to 4096"), false;
+        }
+        options.inputLimit = static_cast<std::size_t>(mebibytes) << 20;
+      } else if (argument == "--verbose") {
+        options.verbose = true;
       } else {
         return arguments.refuseOption(argument);
       }
@@ -113,39 +140,76 @@ bool readOptions(int argc, char** argv, Options& options) {
   } else {
     return complain(program, "the picture's name must end in .png or .svg: " + options.output), false;
   }
-  if (options.output == options.file) return complain(program, "the picture would replace FILE itself"), false;
   if (!options.titleGiven) options.title = baseName(options.file);
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
-  Options options;
-  if (!readOptions(argc, argv, options)) return 2;
-
+// Reads, draws and writes; the exit status.
+int draw(Options& options) {
   std::string contents, error;
-  if (!readWholeFile(options.file, contents, error)) return complain(program, error), 2;
+  FileIdentity input;
+  if (!readInputFile(options.file, options.inputLimit, contents, input, error)) return complain(program, error), 2;
+  if (namesFile(options.output, input)) return complain(program, "the picture would replace FILE itself"), 2;
   ResponseFileResult read = readResponseFile(contents, options.file);
   if (!read.ok) return complain(program, read.error), 2;
+  contents.clear();
+  contents.shrink_to_fit();
 
   if (options.scale == 0) {
     options.request.decibels = looksLikeDecibels(read.points);
-    complain(program, options.file + ": drawn " +
-                          (options.request.decibels ? "in dB (some values are negative or all are 0)"
-                                                    : "as gains (no value is negative)") +
-                          "; --db or --linear chooses");
+    if (options.verbose) {
+      complain(program, options.file + ": drawn " +
+                            (options.request.decibels ? "in dB (some values are negative or all are 0)"
+                                                      : "as gains (no value is negative)") +
+                            "; --db or --linear chooses");
+    }
   } else {
     options.request.decibels = options.scale > 0;
   }
   options.request.points = std::move(read.points);
 
-  PendingFile picture;
-  if (!picture.create(options.output, error)) return complain(program, error), 1;
-  if (!runGnuplot(gnuplotScript(options.request), options.title, picture.descriptor(), error)) {
+  OutputFile picture;
+  if (!picture.open(options.output, program, error)) return complain(program, error), 1;
+  PictureCheck check(options.request.format);
+  const PictureSink sink = [&picture, &check](std::string_view piece, std::string& failure) {
+    check.add(piece);
+    return picture.write(piece, failure);
+  };
+  std::string messages;
+  // gnuplot's SVG must be well-formed XML, whatever bytes the title holds.
+  if (!runGnuplot(gnuplotScript(options.request), replaceNonUtf8(options.title), options.timeoutSeconds, sink, messages,
+                  error)) {
     return complain(program, error), 1;
   }
+  const std::string objection = check.objection();
+  if (!objection.empty()) return complain(program, objection), 1;
   if (!picture.commit(error)) return complain(program, error), 1;
+  if (options.verbose) {
+    const std::string message = firstGnuplotMessage(messages);
+    if (!message.empty()) complain(program, "gnuplot: " + message);
+  }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  occupyClosedStandardDescriptors();
+  handleInterruptions();
+  // A write to a closed pipe (a FIFO whose reader left, a gnuplot that
+  // ended early) fails with EPIPE and is reported, instead of ending
+  // the tool.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
+    Options options;
+    if (!readOptions(argc, argv, options)) return 2;
+    return draw(options);
+  } catch (const std::bad_alloc&) {
+    complain(program, "out of memory");
+    return 2;
+  } catch (const std::exception& failure) {
+    complain(program, failure.what());
+    return 2;
+  }
 }
