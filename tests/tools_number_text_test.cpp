@@ -61,11 +61,11 @@ TEST(NumberText, RangeAndUnderflow) {
     const char* field;
     NumberKind kind;
   } cases[] = {
-      {"1E400", NumberKind::OutOfRange},      {"-1e400", NumberKind::OutOfRange},
+      {"1E400", NumberKind::OutOfRange},     {"-1e400", NumberKind::OutOfRange},
       {"0.001e312", NumberKind::OutOfRange}, {"1e99999999999999999999", NumberKind::OutOfRange},
-      {"1e-400", NumberKind::Underflow},      {"-.1-399", NumberKind::Underflow},
-      {"1000e-330", NumberKind::Underflow},   {"1e-99999999999999999999", NumberKind::Underflow},
-      {"0e-999", NumberKind::Number},         {"0.0001e310", NumberKind::Number},
+      {"1e-400", NumberKind::Underflow},     {"-.1-399", NumberKind::Underflow},
+      {"1000e-330", NumberKind::Underflow},  {"1e-99999999999999999999", NumberKind::Underflow},
+      {"0e-999", NumberKind::Number},        {"0.0001e310", NumberKind::Number},
       {"1e-310", NumberKind::Number},  // a subnormal 64-bit real
   };
   for (const auto& c : cases) EXPECT_EQ(readNumber(c.field).kind, c.kind) << c.field;
