@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace filterdesign::detail {
+
 namespace {
 
 // The longest name made from it, NAME_FRACTION_BITS, then stays within the
@@ -160,3 +162,5 @@ std::string cIdentifierObjection(std::string_view name) {
   }
   return {};
 }
+
+}  // namespace filterdesign::detail

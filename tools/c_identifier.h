@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 // Why `name` cannot name the array of a generated C header (an empty string
 // when it can). The header also defines NAME_TAP_COUNT and guards itself with
 // the upper-case NAME_TAPS_H, so the name must keep all of these ordinary
@@ -12,3 +14,5 @@
 // and none C reserves for them (int..._t, uint..._t, INT... and UINT...
 // ending in _MAX, _MIN, _WIDTH or _C), and not errno.
 std::string cIdentifierObjection(std::string_view name);
+
+}  // namespace filterdesign::detail

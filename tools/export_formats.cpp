@@ -5,6 +5,8 @@
 #include "tools/float_text.h"
 #include "tools/utf8_text.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 std::size_t tapCount(const TapFile& file) { return file.taps32.size(); }
@@ -180,3 +182,5 @@ bool exportFormatNamed(std::string_view text, ExportFormat& format) {
   }
   return false;
 }
+
+}  // namespace filterdesign::detail

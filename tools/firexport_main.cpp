@@ -18,6 +18,8 @@
 #include "tools/tap_file.h"
 #include "tools/tool_arguments.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* program = "firexport";

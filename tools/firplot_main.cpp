@@ -15,6 +15,8 @@
 #include "tools/tool_arguments.h"
 #include "tools/utf8_text.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* program = "firplot";

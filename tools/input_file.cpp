@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace filterdesign::detail {
+
 namespace {
 
 std::string tooLarge(const std::string& path, std::size_t limit) {
@@ -63,3 +65,5 @@ bool readInputFile(const std::string& path, std::size_t limit, std::string& cont
   close(fd);
   return true;
 }
+
+}  // namespace filterdesign::detail

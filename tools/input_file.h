@@ -5,6 +5,8 @@
 
 #include "tools/output_file.h"
 
+namespace filterdesign::detail {
+
 // The default limit on an input file: far beyond any file the suite's
 // programs write, and small enough that reading it cannot exhaust memory.
 constexpr std::size_t defaultInputLimit = std::size_t{64} << 20;
@@ -14,3 +16,5 @@ constexpr std::size_t defaultInputLimit = std::size_t{64} << 20;
 // "PATH: more than N MiB ...") when it cannot be read or is larger.
 bool readInputFile(const std::string& path, std::size_t limit, std::string& contents, FileIdentity& identity,
                    std::string& error);
+
+}  // namespace filterdesign::detail

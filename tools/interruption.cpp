@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP};
@@ -59,3 +61,5 @@ void resetSignalsInChild() {
   const sigset_t set = interruptionSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
+
+}  // namespace filterdesign::detail

@@ -7,6 +7,8 @@
 
 #include <csignal>
 
+namespace filterdesign::detail {
+
 // Installs the handlers; called once, first thing in main.
 void handleInterruptions();
 
@@ -32,3 +34,5 @@ void registerChild(pid_t pid);
 // In a forked child before exec: the three signals back to their default
 // actions and no longer held, SIGPIPE to its default action.
 void resetSignalsInChild();
+
+}  // namespace filterdesign::detail

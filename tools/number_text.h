@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace filterdesign::detail {
+
 enum class NumberKind {
   Number,      // a number within the 64-bit range
   NoNumber,    // text that is no number
@@ -60,3 +62,5 @@ std::string quoted(std::string_view field);
 // number belongs: "x"", ""1e400" is out of range", ""1e-400" underflows to
 // 0"), for a field whose kind is not Number.
 std::string numberObjection(const NumberText& number, std::string_view field);
+
+}  // namespace filterdesign::detail

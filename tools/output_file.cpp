@@ -12,6 +12,8 @@
 
 #include "tools/interruption.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // The folder part of a path: "." for a bare name, "/" for a name in it.
@@ -168,3 +170,5 @@ void occupyClosedStandardDescriptors() {
     if (placeholder >= 0 && placeholder != fd) close(placeholder);
   }
 }
+
+}  // namespace filterdesign::detail

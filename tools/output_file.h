@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -66,3 +68,5 @@ bool writeAll(int fd, std::string_view contents);
 // direction), so that no file the tool opens later takes its number and
 // receives what was meant for standard output or error.
 void occupyClosedStandardDescriptors();
+
+}  // namespace filterdesign::detail

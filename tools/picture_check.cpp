@@ -1,5 +1,7 @@
 #include "tools/picture_check.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::size_t kept = 64;
@@ -32,3 +34,5 @@ std::string PictureCheck::objection() const {
   if (whole) return {};
   return "gnuplot wrote an incomplete picture (" + std::to_string(size_) + " bytes)";
 }
+
+}  // namespace filterdesign::detail

@@ -8,6 +8,8 @@
 
 #include "tools/gnuplot_script.h"
 
+namespace filterdesign::detail {
+
 class PictureCheck {
  public:
   explicit PictureCheck(PictureFormat format) : format_(format) {}
@@ -21,3 +23,5 @@ class PictureCheck {
   std::string head_;  // the first bytes
   std::string tail_;  // the last bytes
 };
+
+}  // namespace filterdesign::detail

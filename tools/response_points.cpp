@@ -2,6 +2,8 @@
 
 #include "tools/number_text.h"
 
+namespace filterdesign::detail {
+
 ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
   ResponseFileResult result;
   RecordScanner records(contents);
@@ -40,3 +42,5 @@ bool looksLikeDecibels(const std::vector<ResponsePoint>& points) {
   }
   return allZero;
 }
+
+}  // namespace filterdesign::detail

@@ -14,6 +14,8 @@
 
 #include "tools/interruption.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::size_t messageLimit = 65536;
@@ -225,3 +227,5 @@ bool runGnuplot(std::string_view script, const std::string& title, int timeoutSe
   }
   return true;
 }
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 // Takes each piece of the picture as gnuplot writes it; false (with
 // `error` set) ends gnuplot and the run.
 using PictureSink = std::function<bool(std::string_view piece, std::string& error)>;
@@ -26,3 +28,5 @@ bool runGnuplot(std::string_view script, const std::string& title, int timeoutSe
 // names a script line, else the first that is not blank; printable ASCII
 // only. Empty when there is none.
 std::string firstGnuplotMessage(std::string_view messages);
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace filterdesign::detail {
+
 bool ToolArguments::done() {
   if (!optionsEnded_ && next_ < argc_ && std::string_view(argv_[next_]) == "--") {
     optionsEnded_ = true;
@@ -71,3 +73,5 @@ void complain(std::string_view program, std::string_view text) {
   // One write, so that the line stays whole beside other output.
   [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
 }
+
+}  // namespace filterdesign::detail

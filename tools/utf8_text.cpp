@@ -1,5 +1,7 @@
 #include "tools/utf8_text.h"
 
+namespace filterdesign::detail {
+
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
   const auto c = static_cast<unsigned char>(text[at]);
   if (c < 0x80) return 1;
@@ -40,3 +42,5 @@ std::string replaceNonUtf8(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 // The length of the well-formed UTF-8 sequence that begins at `at` (1 for
 // an ASCII byte), or 0 when the byte there begins none.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
@@ -12,3 +14,5 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
 // control character other than tab and line feed (which XML does not
 // allow), replaced by U+FFFD.
 std::string replaceNonUtf8(std::string_view text);
+
+}  // namespace filterdesign::detail
