@@ -4,10 +4,13 @@
 // titles that gnuplot never reads as commands; and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,8 +208,8 @@ TEST_F(Firplot, CrOnlyLineEndsAreLineEnds) {
   for (std::size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(at + 1, 1);
   writeFile(dir.file("cr.rsp"), crOnly);
   ASSERT_EQ(plot({dir.file("cr.rsp"), "--title", "t", "-o", dir.file("cr.svg")}).exitCode, 0);
-  ASSERT_EQ(plot({"lowpass.rsp", "--title", "t", "-o", dir.file("crlf.svg")}).exitCode, 0);
-  EXPECT_EQ(readFile(dir.file("cr.svg")), readFile(dir.file("crlf.svg")));
+  ASSERT_EQ(plot({"lowpass.rsp", "--no-listing", "--title", "t", "-o", dir.file("crlf.svg")}).exitCode, 0);
+  EXPECT_TRUE(readFile(dir.file("cr.svg")) == readFile(dir.file("crlf.svg")));
 }
 
 // Bytes that are no UTF-8, and control characters XML does not allow,
@@ -263,6 +266,161 @@ TEST_F(Firplot, GnuplotFailuresAreReportedAndLeaveNothing) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1u) << c.message << ": a file was left behind";
+  }
+}
+
+// What an SVG of gnuplot's shows: the plot's box, the value of each
+// labelled tic on the value axis, the band edges (the dashed gray lines
+// across the box) and the shaded regions inside the box.
+struct SvgPicture {
+  double left = 0, right = 0, top = 0, bottom = 0;   // the box, in pixels
+  std::vector<std::pair<double, double>> valueTics;  // (pixel y, value)
+  std::vector<double> edges;                         // pixel x of each band edge
+  std::vector<std::vector<std::pair<double, double>>> regions;
+
+  // The value at pixel y, from the first and last tic.
+  double valueAt(double y) const {
+    const auto& [y0, v0] = valueTics.front();
+    const auto& [y1, v1] = valueTics.back();
+    return v0 + (y - y0) * (v1 - v0) / (y1 - y0);
+  }
+};
+
+std::vector<std::pair<double, double>> pixelPairs(const std::string& text) {
+  std::vector<std::pair<double, double>> pairs;
+  const std::regex pair("(-?[0-9.]+),(-?[0-9.]+)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it) {
+    pairs.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  }
+  return pairs;
+}
+
+SvgPicture readSvg(const std::string& svg) {
+  SvgPicture picture;
+  std::smatch match;
+  const std::regex box("<path stroke='black'  d='M([0-9.]+),([0-9.]+) L[0-9.]+,([0-9.]+) L([0-9.]+),[0-9.]+ L");
+  if (std::regex_search(svg, match, box)) {
+    picture.left = std::stod(match[1]);
+    picture.top = std::stod(match[2]);
+    picture.bottom = std::stod(match[3]);
+    picture.right = std::stod(match[4]);
+  }
+  const std::regex tic(
+      "<path stroke='black'  d='M[0-9.]+,([0-9.]+) L[^']*'/>\\s*<g transform=\"translate\\([0-9.]+,"
+      "[0-9.]+\\)\"[^>]*text-anchor=\"end\">\\s*<text>\\s*(-?[0-9.]+)</text>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tic); it != std::sregex_iterator(); ++it) {
+    picture.valueTics.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  }
+  const std::regex dashed("<path stroke='rgb\\(127, 127, 127\\)' stroke-dasharray='[0-9.,]+'  d='([^']*)'");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dashed); it != std::sregex_iterator(); ++it) {
+    const auto points = pixelPairs((*it)[1]);
+    for (std::size_t k = 0; k + 1 < points.size(); k += 2) {
+      if (points[k].first == points[k + 1].first) picture.edges.push_back(points[k].first);  // vertical
+    }
+  }
+  const std::regex region("<polygon fill = 'rgb\\( 44, 160,  44\\)'[^>]*points = '([^']*)'");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), region); it != std::sregex_iterator(); ++it) {
+    const auto points = pixelPairs((*it)[1]);
+    // The key's sample lies below the box.
+    if (!points.empty() && points.front().second <= picture.bottom + 0.5) picture.regions.push_back(points);
+  }
+  return picture;
+}
+
+std::pair<double, double> spanOf(const std::vector<std::pair<double, double>>& points, bool across) {
+  double low = 1e300, high = -1e300;
+  for (const auto& [x, y] : points) {
+    low = std::min(low, across ? x : y);
+    high = std::max(high, across ? x : y);
+  }
+  return {low, high};
+}
+
+// The lowpass's listing beside its response: its four band edges, the
+// frequency axis from 0 to 4000 Hz (half the sampling frequency) exactly,
+// the passband's region and the stopband's up to its listed -48.68 dB.
+TEST_F(Firplot, ListingDrawsBandEdgesAndAllowedRegions) {
+  ScratchDir dir;
+  ASSERT_EQ(plot({"lowpass.rsp", "-o", dir.file("l.svg")}).exitCode, 0);
+  const SvgPicture full = readSvg(readFile(dir.file("l.svg")));
+  ASSERT_EQ(full.edges.size(), 4u);
+  EXPECT_NEAR(full.edges[0], full.left, 0.05);
+  EXPECT_NEAR(full.edges[3], full.right, 0.05);
+  const double width = full.right - full.left;
+  EXPECT_NEAR((full.edges[1] - full.left) / width, 1000.0 / 4000.0, 0.001);
+  EXPECT_NEAR((full.edges[2] - full.left) / width, 1500.0 / 4000.0, 0.001);
+  ASSERT_EQ(full.regions.size(), 2u);
+  ASSERT_GE(full.valueTics.size(), 2u);
+  const auto passAcross = spanOf(full.regions[0], true);
+  const auto stopAcross = spanOf(full.regions[1], true);
+  EXPECT_NEAR(passAcross.first, full.edges[0], 0.05);
+  EXPECT_NEAR(passAcross.second, full.edges[1], 0.05);
+  EXPECT_NEAR(stopAcross.first, full.edges[2], 0.05);
+  EXPECT_NEAR(stopAcross.second, full.edges[3], 0.05);
+  const auto stopUp = spanOf(full.regions[1], false);
+  EXPECT_NEAR(full.valueAt(stopUp.first), -48.6772, 0.5);  // its top
+  EXPECT_NEAR(stopUp.second, full.bottom, 0.05);           // open below
+
+  // The passband alone: its ripple fills the picture, inside its region.
+  ASSERT_EQ(plot({"lowpass.rsp", "--zoom", "passband", "-o", dir.file("z.svg")}).exitCode, 0);
+  const SvgPicture zoomed = readSvg(readFile(dir.file("z.svg")));
+  ASSERT_EQ(zoomed.edges.size(), 2u);
+  EXPECT_NEAR(zoomed.edges[0], zoomed.left, 0.05);
+  EXPECT_NEAR(zoomed.edges[1], zoomed.right, 0.05);
+  ASSERT_EQ(zoomed.regions.size(), 1u);
+  const auto passUp = spanOf(zoomed.regions[0], false);
+  EXPECT_NEAR(zoomed.valueAt(passUp.first), 20 * std::log10(1 + 0.0368248), 0.005);
+  EXPECT_NEAR(zoomed.valueAt(passUp.second), 20 * std::log10(1 - 0.0368248), 0.005);
+  EXPECT_GT(passUp.second - passUp.first, 0.5 * (zoomed.bottom - zoomed.top));
+
+  // Without the listing: the response alone, as far as its points go.
+  ASSERT_EQ(plot({"lowpass.rsp", "--no-listing", "-o", dir.file("n.svg")}).exitCode, 0);
+  const SvgPicture alone = readSvg(readFile(dir.file("n.svg")));
+  EXPECT_TRUE(alone.edges.empty());
+  EXPECT_TRUE(alone.regions.empty());
+
+  // A listing named with --listing; a differentiator's region; the list
+  // file beside a pulse generator's response is no listing and is passed
+  // over.
+  writeFile(dir.file("curve.dat"), readFile(responses->file("lowpass.rsp")));
+  ASSERT_EQ(plot({dir.file("curve.dat"), "--listing", "lowpass.lst", "-o", dir.file("c.svg")}).exitCode, 0);
+  EXPECT_EQ(readSvg(readFile(dir.file("c.svg"))).regions.size(), 2u);
+  ASSERT_EQ(plot({"differentiator.rsp", "-o", dir.file("d.svg")}).exitCode, 0);
+  EXPECT_FALSE(readSvg(readFile(dir.file("d.svg"))).regions.empty());
+  const ProgramRun pulse = plot({"srrc.rsp", "-o", dir.file("s.svg")});
+  EXPECT_EQ(pulse.exitCode, 0);
+  EXPECT_EQ(pulse.err, "");
+  EXPECT_TRUE(readSvg(readFile(dir.file("s.svg"))).edges.empty());
+}
+
+TEST_F(Firplot, ListingRefusals) {
+  ScratchDir dir;
+  writeFile(dir.file("damaged.rsp"), readFile(responses->file("lowpass.rsp")));
+  std::string damaged = readFile(responses->file("lowpass.lst"));
+  damaged.replace(damaged.find("  WEIGHTING           1.0000000    10.0000000"), 45, "  WEIGHTING  x");
+  writeFile(dir.file("damaged.lst"), damaged);
+  writeFile(dir.file("one.rsp"), "0 1\n1 2\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"lowpass.rsp", "--listing", "absent.lst"}, "cannot read absent.lst: No such file or directory"},
+      {{"lowpass.rsp", "--listing", "srrc.lst"}, "srrc.lst: no band table: not the listing of a design"},
+      {{"srrc.rsp", "--zoom", "passband"}, "srrc.lst: no band table: not the listing of a design"},
+      {{"differentiator.rsp", "--zoom", "passband"}, "differentiator.lst: --zoom passband: the design has no passband"},
+      {{dir.file("one.rsp"), "--zoom", "passband"}, "--zoom passband needs the design's listing (--listing LST)"},
+      {{"lowpass.rsp", "--zoom", "stopband"}, "--zoom takes passband"},
+      {{"lowpass.rsp", "--zoom", "passband", "--no-listing"}, "--zoom passband needs the design's listing"},
+      {{"lowpass.rsp", "--listing", "lowpass.lst", "--no-listing"}, "--listing and --no-listing exclude each other"},
+      {{dir.file("damaged.rsp")}, dir.file("damaged.lst") + ":36: WEIGHTING: text where a number belongs: \"x\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", dir.file("p.svg")});
+    const ProgramRun run = plot(args);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_EQ(run.err, "firplot: " + c.message + "\n");
+    EXPECT_FALSE(fileExists(dir.file("p.svg"))) << c.message;
   }
 }
 

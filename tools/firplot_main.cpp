@@ -1,4 +1,6 @@
 // firplot: a response file drawn as a PNG or SVG picture with gnuplot.
+#include <unistd.h>
+
 #include <csignal>
 #include <exception>
 #include <new>
@@ -8,8 +10,10 @@
 #include "tools/gnuplot_script.h"
 #include "tools/input_file.h"
 #include "tools/interruption.h"
+#include "tools/listing_bands.h"
 #include "tools/output_file.h"
 #include "tools/picture_check.h"
+#include "tools/plot_mask.h"
 #include "tools/response_points.h"
 #include "tools/run_gnuplot.h"
 #include "tools/tool_arguments.h"
@@ -23,7 +27,8 @@ constexpr const char* program = "firplot";
 
 constexpr const char* usage =
     "Usage: firplot FILE [-o OUT.png|OUT.svg] [--title TEXT] [--linear|--db]\n"
-    "               [--size WIDTHxHEIGHT] [--timeout S] [--max-input MIB] [--verbose]\n"
+    "               [--size WIDTHxHEIGHT] [--listing LST | --no-listing]\n"
+    "               [--zoom passband] [--timeout S] [--max-input MIB] [--verbose]\n"
     "       firplot --help | --version\n"
     "\n"
     "Draws a response file with gnuplot: the (frequency, response) file of\n"
@@ -36,6 +41,12 @@ constexpr const char* usage =
     "  --linear, --db   the values are gains or dB; without either the scale is\n"
     "                   guessed from the values (--verbose names it)\n"
     "  --size WxH       the picture's size in pixels, 100 to 10000 (default 800x500)\n"
+    "  --listing LST    firdesign's listing of the design (default: FILE's .lst\n"
+    "                   beside a FILE ending in .rsp, when it has a band table):\n"
+    "                   the band edges and each band's allowed region are drawn\n"
+    "                   and the frequency axis runs to half the sampling frequency\n"
+    "  --no-listing     draw the response alone\n"
+    "  --zoom passband  the passband alone, on a scale where its ripple shows\n"
     "  --timeout S      end gnuplot after S seconds, 1 to 86400 (default 60)\n"
     "  --max-input MIB  refuse a FILE larger than MIB MiB, 1 to 4096 (default 64)\n"
     "  --verbose        name the scale taken and repeat gnuplot's messages\n"
@@ -53,6 +64,9 @@ struct Options {
   int timeoutSeconds = 60;
   std::size_t inputLimit = defaultInputLimit;
   bool verbose = false;
+  std::string listing;  // empty: the default
+  bool listingGiven = false;
+  bool noListing = false;
   PlotRequest request;
 };
 
@@ -124,6 +138,16 @@ bool readOptions(int argc, char** argv, Options& options) {
           return complain(program, "--max-input needs a size in MiB from 1 to 4096"), false;
         }
         options.inputLimit = static_cast<std::size_t>(mebibytes) << 20;
+      } else if (arguments.matches(argument, "--listing", value, missing)) {
+        if (missing || value.empty())
+          return complain(program, "--listing needs the name of firdesign's listing"), false;
+        options.listing = value;
+        options.listingGiven = true;
+      } else if (argument == "--no-listing") {
+        options.noListing = true;
+      } else if (arguments.matches(argument, "--zoom", value, missing)) {
+        if (missing || value != "passband") return complain(program, "--zoom takes passband"), false;
+        options.request.zoomPassband = true;
       } else if (argument == "--verbose") {
         options.verbose = true;
       } else {
@@ -134,6 +158,12 @@ bool readOptions(int argc, char** argv, Options& options) {
     }
   }
   if (!arguments.requireFile()) return false;
+  if (options.listingGiven && options.noListing) {
+    return complain(program, "--listing and --no-listing exclude each other"), false;
+  }
+  if (options.noListing && options.request.zoomPassband) {
+    return complain(program, "--zoom passband needs the design's listing"), false;
+  }
   if (options.output.empty()) options.output = defaultOutput(options.file);
   if (endsWith(options.output, ".png")) {
     options.request.format = PictureFormat::Png;
@@ -143,6 +173,40 @@ bool readOptions(int argc, char** argv, Options& options) {
     return complain(program, "the picture's name must end in .png or .svg: " + options.output), false;
   }
   if (!options.titleGiven) options.title = baseName(options.file);
+  return true;
+}
+
+// FILE's .lst when FILE ends in .rsp; empty otherwise.
+std::string besideListing(const std::string& file) {
+  if (!endsWith(file, ".rsp")) return {};
+  return file.substr(0, file.size() - 4) + ".lst";
+}
+
+// Reads the listing into the request; false after a complaint.
+bool readSpecification(Options& options) {
+  if (options.noListing) return true;
+  const std::string name = options.listingGiven ? options.listing : besideListing(options.file);
+  if (name.empty() || (!options.listingGiven && access(name.c_str(), F_OK) != 0)) {
+    if (options.request.zoomPassband) {
+      return complain(program, "--zoom passband needs the design's listing (--listing LST)"), false;
+    }
+    return true;
+  }
+  std::string contents, error;
+  FileIdentity identity;
+  if (!readInputFile(name, options.inputLimit, contents, identity, error)) return complain(program, error), false;
+  ListingResult listing = readListing(contents, name);
+  if (listing.status == ListingResult::Status::Bad) return complain(program, listing.error), false;
+  if (listing.status == ListingResult::Status::NoBandTable) {
+    // The default .lst beside a pulse generator's response is its list of
+    // taps, not a listing: the response is drawn alone.
+    if (!options.listingGiven && !options.request.zoomPassband) return true;
+    return complain(program, name + ": no band table: not the listing of a design"), false;
+  }
+  options.request.specification = std::move(listing.specification);
+  if (options.request.zoomPassband && passbands(*options.request.specification).empty()) {
+    return complain(program, name + ": --zoom passband: the design has no passband"), false;
+  }
   return true;
 }
 
@@ -156,6 +220,7 @@ int draw(Options& options) {
   if (!read.ok) return complain(program, read.error), 2;
   contents.clear();
   contents.shrink_to_fit();
+  if (!readSpecification(options)) return 2;
 
   if (options.scale == 0) {
     options.request.decibels = looksLikeDecibels(read.points);
