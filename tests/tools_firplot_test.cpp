@@ -237,17 +237,19 @@ TEST_F(Firplot, GnuplotFailuresAreReportedAndLeaveNothing) {
     const char* picture;
     const char* message;
   } cases[] = {
+      // Only the last runs into the time limit (of 1 s; the others get 300
+      // s, so that a slow machine never fails them).
       {"printf 'plot $p\\n     ^\\n\"/dev/stdin\" line 12: all points y value undefined!\\n' >&2; exit 1", "p.png",
        "gnuplot: \"/dev/stdin\" line 12: all points y value undefined!"},
       {"echo 'first' >&2; echo 'second' >&2; exit 1", "p.png", "gnuplot: first"},
       {"exit 3", "p.png", "gnuplot failed with exit status 3"},
       {"kill -9 $$", "p.png", "gnuplot ended by signal 9"},
-      {"exec sleep 600", "p.png", "gnuplot did not finish within 1 s and was ended (--timeout sets the limit)"},
       {"printf '\\211PNG\\r\\n\\032\\n'", "p.png", "gnuplot wrote an incomplete picture (8 bytes)"},
       {"printf '\\211PNG\\r\\n\\032\\nIEND'", "p.png", "gnuplot wrote an incomplete picture (12 bytes)"},
       {"printf '<svg>\\n<g/>\\n'", "p.svg", "gnuplot wrote an incomplete picture (11 bytes)"},
       {"cat > /dev/null", "p.svg", "gnuplot wrote no picture"},
       {nullptr, "p.png", "cannot run gnuplot (install gnuplot-nox): No such file or directory"},
+      {"exec sleep 600", "p.png", "gnuplot did not finish within 1 s and was ended (--timeout sets the limit)"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -257,9 +259,10 @@ TEST_F(Firplot, GnuplotFailuresAreReportedAndLeaveNothing) {
       chmod(bin.file("gnuplot").c_str(), 0755);
     }
     writeFile(dir.file(c.picture), "kept");
-    const ShellRun run = runShell(dir.path(), "PATH='" + bin.path() + (c.gnuplot != nullptr ? ":/usr/bin:/bin" : "") +
-                                                  "' exec \"$FIRPLOT\" '" + responses->file("lowpass.rsp") +
-                                                  "' --timeout 1 -o " + c.picture);
+    const ShellRun run =
+        runShell(dir.path(), "PATH='" + bin.path() + (c.gnuplot != nullptr ? ":/usr/bin:/bin" : "") +
+                                 "' exec \"$FIRPLOT\" '" + responses->file("lowpass.rsp") + "' --timeout " +
+                                 (&c == std::end(cases) - 1 ? "1" : "300") + " -o " + c.picture);
     EXPECT_EQ(run.exitCode, 1) << c.message;
     EXPECT_EQ(run.err, std::string("firplot: ") + c.message + "\n");
     EXPECT_EQ(readFile(dir.file(c.picture)), "kept") << c.message;

@@ -3,6 +3,7 @@
 // modes kept, the input never replaced, long names, full file systems,
 // interruptions, closed standard descriptors and bounded input. Every case
 // runs for both tools, which share one way of writing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -88,7 +89,9 @@ TEST_F(ToolOutput, DevicesStayDevices) {
     ScratchDir dir;
     const std::string null = std::string("null") + tool.ending;
     const std::string full = std::string("full") + tool.ending;
-    const ShellRun made = runShell(dir.path(), "mknod " + null + " c 1 3 && mknod " + full + " c 1 7");
+    // A file system mounted without devices refuses to open them.
+    const ShellRun made =
+        runShell(dir.path(), "mknod " + null + " c 1 3 && mknod " + full + " c 1 7 && echo test > " + null);
     if (made.exitCode != 0) GTEST_SKIP() << "no device nodes here: " << made.err;
     const ShellRun toNull = runShell(dir.path(), command(tool, null));
     EXPECT_EQ(toNull.exitCode, 0) << tool.name << toNull.err;
@@ -108,8 +111,10 @@ TEST_F(ToolOutput, FifoWithAReaderGetsTheWholeOutput) {
   for (const Tool& tool : tools) {
     ScratchDir dir;
     const std::string fifo = std::string("pipe") + tool.ending;
-    const ShellRun run = runShell(dir.path(), "mkfifo " + fifo + " || exit 125\ncat " + fifo + " > got &\n" +
-                                                  command(tool, fifo) + "\nstatus=$?\nwait\nexit $status");
+    const ShellRun run =
+        runShell(dir.path(), "mkfifo " + fifo + " || exit 125\ncat " + fifo + " > got &\n" + command(tool, fifo) +
+                                 // A tool that never opened the FIFO leaves cat waiting.
+                                 "\nstatus=$?\n[ $status -eq 0 ] || : > " + fifo + "\nwait\nexit $status");
     EXPECT_EQ(run.exitCode, 0) << tool.name << run.err;
     EXPECT_EQ(readFile(dir.file("got")), plainOutput(tool)) << tool.name;
     struct stat st {};
@@ -313,11 +318,15 @@ TEST_F(ToolOutput, InterruptionRemovesTheTemporaryFileAndEndsGnuplot) {
   ASSERT_EQ(mkfifo(dir.file("in.lst").c_str(), 0600), 0);
   const pid_t pid =
       start(dir.path(), "/usr/bin:/bin", {programPath("firexport"), "in.lst", "--format", "text", "-o", "out.txt"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The FIFO opens for writing once firexport has it open for reading:
+  // its handlers are in place then, and it waits in its read.
+  int writer = -1;
+  ASSERT_TRUE(eventually([&] { return (writer = open(dir.file("in.lst").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
   kill(pid, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  close(writer);
   EXPECT_EQ(entries(dir.path()), std::set<std::string>{"in.lst"});
 }
 
