@@ -184,6 +184,26 @@ TEST_F(ToolOutput, ReplacedFileKeepsItsMode) {
   }
 }
 
+// A file the tool may not write is not replaced behind its permissions,
+// though the folder would allow the rename. (As root the tool runs as
+// user 65534, from a copy in the folder that user can reach.)
+TEST_F(ToolOutput, ReadOnlyFileIsNotReplaced) {
+  for (const Tool& tool : tools) {
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string target = std::string("ro") + tool.ending;
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const ShellRun run = runShell(dir.path(), std::string("cp ") + tool.variable + " ./tool && chmod 755 tool && cp '" +
+                                                  files->file(tool.input) + "' in && chmod 644 in && echo old > " +
+                                                  target + " && chmod 444 " + target + " || exit 125\n" + as +
+                                                  "./tool in " + tool.options + " -o " + target);
+    EXPECT_EQ(run.exitCode, 1) << tool.name << run.err;
+    EXPECT_EQ(run.err, std::string(tool.name) + ": cannot write " + target + ": Permission denied\n");
+    EXPECT_EQ(readFile(dir.file(target)), "old\n") << tool.name;
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"tool", "in", target})) << tool.name;
+  }
+}
+
 // The input named again as the output, by another spelling, a link or a
 // hard link, is refused (device and inode compared) and left as it was.
 TEST_F(ToolOutput, InputIsNeverTheOutput) {

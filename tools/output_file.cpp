@@ -71,6 +71,9 @@ bool OutputFile::open(const std::string& path, std::string_view program, std::st
   bool exists = false;
   if (!followLinks(path, target_, st, exists)) return error = failure(errno), false;
   if (exists && S_ISDIR(st.st_mode)) return error = failure(EISDIR), false;
+  // Renaming over a file the tool may not write would get round its
+  // permissions.
+  if (exists && S_ISREG(st.st_mode) && access(target_.c_str(), W_OK) != 0) return error = failure(errno), false;
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, FIFO or socket: written as it is, never replaced.

@@ -11,7 +11,8 @@
 //   - a regular file, or a name that does not exist yet, is written under a
 //     short temporary name in the same folder, flushed to the disk and
 //     renamed over the target when complete: the target appears whole or
-//     not at all. A replaced file keeps its permission bits (and, when the
+//     not at all. A file the tool may not write is refused, as an open
+//     would refuse it. A replaced file keeps its permission bits (and, when the
 //     tool may set them, its owner and group); its other hard links keep
 //     the old contents.
 // An interruption removes the temporary file (tools/interruption.h).
