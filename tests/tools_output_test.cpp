@@ -145,6 +145,19 @@ TEST_F(ToolOutput, LinksAreFollowedAndStay) {
   }
 }
 
+// /dev/stdout names whatever standard output is: a pipe gets the output,
+// a file it was redirected to holds it.
+TEST_F(ToolOutput, StandardOutputByName) {
+  ScratchDir dir;
+  const ShellRun piped = runShell(dir.path(), command(tools[0], "/dev/stdout") + " | cat > got");
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(readFile(dir.file("got")), plainOutput(tools[0]));
+  const ShellRun redirected = runShell(dir.path(), command(tools[0], "/dev/stdout") + " > file");
+  EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
+  EXPECT_EQ(readFile(dir.file("file")), plainOutput(tools[0]));
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"got", "file"}));
+}
+
 // A folder is refused in one line and left as it was.
 TEST_F(ToolOutput, FolderIsRefused) {
   for (const Tool& tool : tools) {

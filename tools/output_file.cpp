@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,20 +24,17 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// `path` with every symbolic link along the chain at its end followed: the
-// name of a file that is no link, or that does not exist. False with errno
-// set when a link cannot be read or the chain is too long.
-bool followLinks(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+// The name a link that leads nowhere would create: `path` with every
+// symbolic link along the chain at its end followed by hand. False with
+// errno set when a link cannot be read or the chain is too long.
+bool followDanglingLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hops = 0; hops <= 40; ++hops) {
-    if (lstat(target.c_str(), &st) != 0) {
-      if (errno != ENOENT) return false;
-      exists = false;
-      return true;
-    }
+    struct stat st {};
+    if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISLNK(st.st_mode)) {
-      exists = true;
-      return true;
+      errno = ENOENT;  // a link's target vanished meanwhile
+      return false;
     }
     std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
     const ssize_t length = readlink(target.c_str(), link.data(), link.size());
@@ -67,17 +65,29 @@ std::string OutputFile::failure(int number) const { return "cannot write " + pat
 
 bool OutputFile::open(const std::string& path, std::string_view program, std::string& error) {
   path_ = path;
+  // What the name leads to, its links followed by the system (so that
+  // /dev/stdout and the other links under /proc lead to what they stand
+  // for).
   struct stat st {};
-  bool exists = false;
-  if (!followLinks(path, target_, st, exists)) return error = failure(errno), false;
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return error = failure(errno), false;
   if (exists && S_ISDIR(st.st_mode)) return error = failure(EISDIR), false;
-  // Renaming over a file the tool may not write would get round its
-  // permissions.
-  if (exists && S_ISREG(st.st_mode) && access(target_.c_str(), W_OK) != 0) return error = failure(errno), false;
+  if (exists && S_ISREG(st.st_mode)) {
+    // The file itself, whose folder takes the temporary file.
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return error = failure(errno), false;
+    target_ = real;
+    std::free(real);
+    // Renaming over a file the tool may not write would get round its
+    // permissions.
+    if (access(target_.c_str(), W_OK) != 0) return error = failure(errno), false;
+  } else if (!exists && !followDanglingLinks(path, target_)) {
+    return error = failure(errno), false;
+  }
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, FIFO or socket: written as it is, never replaced.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return error = failure(errno), false;
     direct_ = true;
     return true;

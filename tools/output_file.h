@@ -1,10 +1,10 @@
 #pragma once
 // The one way both tools write an output file named with -o.
 //
-// The target is looked at (without following a link) before anything is
-// created:
-//   - a symbolic link is followed to the file it names, which is then
-//     treated as below; the link itself stays;
+// The target is looked at, its links followed, before anything is created:
+//   - a symbolic link is followed to the file it names (or, when it leads
+//     nowhere, to the name it would create), which is then treated as
+//     below; the link itself stays;
 //   - a folder is refused;
 //   - a character or block device, a FIFO or a socket is opened as it is,
 //     without creating anything, and written directly;
