@@ -141,10 +141,16 @@ TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
                 std::string::npos);
     }
   }
-  // A response 0 dB everywhere (a one-tap pulse) is no gain of 0.
+  // A response 0 dB everywhere (a one-tap pulse) is no gain of 0. gnuplot
+  // warns of its empty range: silently, or repeated with --verbose.
   writeFile(pictures.file("flat.rsp"), "    0.000000E+00    0.000000E+00\r\n    100.0    0.000000E+00\r\n");
-  EXPECT_NE(plot({pictures.file("flat.rsp"), "--verbose", "-o", pictures.file("f.png")}).err.find("drawn in dB"),
-            std::string::npos);
+  const ProgramRun flat = plot({pictures.file("flat.rsp"), "-o", pictures.file("f.png")});
+  EXPECT_EQ(flat.exitCode, 0);
+  EXPECT_EQ(flat.err, "");
+  EXPECT_EQ(plot({pictures.file("flat.rsp"), "--verbose", "-o", pictures.file("f.png")}).err,
+            "firplot: " + pictures.file("flat.rsp") +
+                ": drawn in dB (some values are negative or all are 0); --db or --linear chooses\n"
+                "firplot: gnuplot: Warning: empty y range [0:0], adjusting to [-1:1]\n");
 }
 
 // Text as an SVG holds it: the two characters XML requires escaped.

@@ -194,6 +194,18 @@ TEST_F(ToolOutput, ReplacedFileKeepsItsMode) {
       EXPECT_EQ(readFile(dir.file(c.name)), plainOutput(tool)) << tool.name << " " << c.name;
     }
     EXPECT_EQ(readFile(dir.file("other" + e)), "old\n") << tool.name;
+    // Run as root, another user's file keeps its owner and group.
+    if (geteuid() == 0) {
+      const std::string theirs = "theirs" + e;
+      const ShellRun owned = runShell(dir.path(), "echo old > " + theirs + " && chown 65534:65534 " + theirs +
+                                                      " && chmod 640 " + theirs + " && " + command(tool, theirs));
+      ASSERT_EQ(owned.exitCode, 0) << owned.err;
+      struct stat st {};
+      ASSERT_EQ(stat(dir.file(theirs).c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, 65534u) << tool.name;
+      EXPECT_EQ(st.st_gid, 65534u) << tool.name;
+      EXPECT_EQ(st.st_mode & 07777, 0640u) << tool.name;
+    }
   }
 }
 
@@ -344,6 +356,24 @@ TEST_F(ToolOutput, InterruptionRemovesTheTemporaryFileAndEndsGnuplot) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + number) << number << " " << status;
     EXPECT_TRUE(entries(dir.path()).empty()) << number;
     EXPECT_TRUE(eventually([&] { return processGone(gnuplot); })) << number;
+    if (!processGone(gnuplot)) kill(gnuplot, SIGKILL);
+  }
+  // A gnuplot past --timeout is ended the same way.
+  {
+    ScratchDir dir;
+    ScratchDir bin;
+    writeFile(bin.file("gnuplot"), "#!/bin/sh\necho $$ > '" + bin.file("gnuplot.pid") + "'\nexec sleep 600\n");
+    chmod(bin.file("gnuplot").c_str(), 0755);
+    const pid_t pid = start(dir.path(), bin.path() + ":/usr/bin:/bin",
+                            {programPath("firplot"), files->file("lowpass.rsp"), "--timeout", "1", "-o", "p.png"});
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(entries(dir.path()).empty());
+    const std::string gnuplotPid = readFile(bin.file("gnuplot.pid"));
+    ASSERT_FALSE(gnuplotPid.empty());
+    const pid_t gnuplot = std::stoi(gnuplotPid);
+    EXPECT_TRUE(eventually([&] { return processGone(gnuplot); }));
     if (!processGone(gnuplot)) kill(gnuplot, SIGKILL);
   }
   // firexport, interrupted while it waits for its input.
