@@ -437,6 +437,16 @@ TEST_F(ToolOutput, InputIsBounded) {
     EXPECT_LT(seconds, 5.0) << tool.name;
     EXPECT_TRUE(entries(dir.path()).empty());
 
+    // 40 MiB of blank records cost their own size, not an entry each.
+    writeFile(dir.file("blank"), std::string(std::size_t{40} << 20, '\n'));
+    const ShellRun blank = runShell(
+        dir.path(), std::string("ulimit -v 200000 || exit 77\nexec ") + tool.variable + " blank " + tool.options);
+    EXPECT_EQ(blank.exitCode, 2) << tool.name;
+    EXPECT_EQ(blank.err,
+              std::string(tool.name) + (tool.name == std::string("firexport") ? ": blank: no taps: the file is empty\n"
+                                                                              : ": blank: no points to draw\n"));
+    std::filesystem::remove(dir.file("blank"));
+
     writeFile(dir.file("big"), std::string((1 << 20) + 1, '\n'));
     const ShellRun big = runShell(
         dir.path(), std::string(tool.variable) + " big --max-input 1 " + tool.options + " -o out" + tool.ending);
