@@ -266,6 +266,27 @@ TEST_F(ToolOutput, NamesNearTheLengthLimit) {
   }
 }
 
+// The finished temporary file reaches the disk before it is renamed over
+// the target (seen with strace, where it runs).
+TEST_F(ToolOutput, FileIsSyncedBeforeItsRename) {
+  ScratchDir probe;
+  if (runShell(probe.path(), "strace -o /dev/null true").exitCode != 0) GTEST_SKIP() << "no strace here";
+  for (const Tool& tool : tools) {
+    ScratchDir dir;
+    const std::string out = std::string("out") + tool.ending;
+    writeFile(dir.file(out), "old");
+    const ShellRun run = runShell(dir.path(), "strace -f -e trace=fsync,fdatasync,rename,renameat,renameat2 -o '" +
+                                                  probe.file("trace") + "' " + command(tool, out));
+    ASSERT_EQ(run.exitCode, 0) << tool.name << run.err;
+    const std::string trace = readFile(probe.file("trace"));
+    const std::size_t rename = trace.find(std::string("/.") + tool.name + ".");
+    ASSERT_NE(rename, std::string::npos) << trace;
+    const std::size_t sync = trace.find("fsync(");
+    EXPECT_LT(sync, rename) << tool.name << ":\n" << trace;
+    EXPECT_EQ(readFile(dir.file(out)), plainOutput(tool)) << tool.name;
+  }
+}
+
 // On a file system with too little room: a non-zero exit, one line, and
 // neither the output nor a temporary file left.
 TEST_F(ToolOutput, FullFileSystemLeavesNothing) {
