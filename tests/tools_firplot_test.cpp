@@ -421,7 +421,10 @@ TEST_F(Firplot, ListingRefusals) {
       {{"lowpass.rsp", "--zoom", "stopband"}, "--zoom takes passband"},
       {{"lowpass.rsp", "--zoom", "passband", "--no-listing"}, "--zoom passband needs the design's listing"},
       {{"lowpass.rsp", "--listing", "lowpass.lst", "--no-listing"}, "--listing and --no-listing exclude each other"},
-      {{dir.file("damaged.rsp")}, dir.file("damaged.lst") + ":36: WEIGHTING: text where a number belongs: \"x\""},
+      {{"lowpass.rsp", "--listing", dir.file("damaged.lst")},
+       dir.file("damaged.lst") + ":36: WEIGHTING: text where a number belongs: \"x\""},
+      {{dir.file("damaged.rsp"), "--zoom", "passband"},
+       dir.file("damaged.lst") + ":36: WEIGHTING: text where a number belongs: \"x\""},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -431,6 +434,16 @@ TEST_F(Firplot, ListingRefusals) {
     EXPECT_EQ(run.err, "firplot: " + c.message + "\n");
     EXPECT_FALSE(fileExists(dir.file("p.svg"))) << c.message;
   }
+  // A damaged listing found beside FILE (as at sampling frequencies whose
+  // edges overflow the listing's fields) leaves the response drawn alone;
+  // --verbose says why.
+  const ProgramRun alone = plot({dir.file("damaged.rsp"), "-o", dir.file("p.svg")});
+  EXPECT_EQ(alone.exitCode, 0);
+  EXPECT_EQ(alone.err, "");
+  EXPECT_TRUE(readSvg(readFile(dir.file("p.svg"))).edges.empty());
+  EXPECT_EQ(plot({dir.file("damaged.rsp"), "--db", "--verbose", "-o", dir.file("p.svg")}).err,
+            "firplot: " + dir.file("damaged.lst") +
+                ":36: WEIGHTING: text where a number belongs: \"x\" (drawn without the listing)\n");
 }
 
 struct RefusalCase {

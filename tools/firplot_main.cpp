@@ -196,7 +196,14 @@ bool readSpecification(Options& options) {
   FileIdentity identity;
   if (!readInputFile(name, options.inputLimit, contents, identity, error)) return complain(program, error), false;
   ListingResult listing = readListing(contents, name);
-  if (listing.status == ListingResult::Status::Bad) return complain(program, listing.error), false;
+  if (listing.status == ListingResult::Status::Bad) {
+    // A listing named with --listing must be read; the one found beside
+    // FILE only adds to the picture (its fields overflow at sampling
+    // frequencies of megahertz), so the response is then drawn alone.
+    if (options.listingGiven || options.request.zoomPassband) return complain(program, listing.error), false;
+    if (options.verbose) complain(program, listing.error + " (drawn without the listing)");
+    return true;
+  }
   if (listing.status == ListingResult::Status::NoBandTable) {
     // The default .lst beside a pulse generator's response is its list of
     // taps, not a listing: the response is drawn alone.

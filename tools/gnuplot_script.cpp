@@ -108,7 +108,13 @@ std::string gnuplotScript(const PlotRequest& request) {
     script += "set yrange [" + number(bottom) + ":" + number(y.high + margin) + "]\n";
   } else if (specification != nullptr) {
     double low = 0.0;
+    // The listing gives the sampling frequency to 0.01 Hz and the edges to
+    // 1e-7 Hz: an upper edge that rounding cannot tell from half the
+    // sampling frequency is the more exact value of it.
     double high = specification->samplingFrequency / 2.0;
+    for (const ListedBand& band : specification->bands) {
+      if (std::fabs(band.upper - specification->samplingFrequency / 2.0) <= 0.0025) high = band.upper;
+    }
     if (!request.points.empty()) {
       low = std::min(low, request.points.front().frequency);
       high = std::max(high, request.points.back().frequency);
