@@ -57,15 +57,25 @@ int above2(int fd) {
   _exit(127);
 }
 
+// Reaps the child, if it has ended, and forgets it in the same step, so
+// that an interruption never kills a process that took its number.
+bool reaped(pid_t pid, int options, int& status) {
+  InterruptionsHeld held;
+  pid_t got;
+  do got = waitpid(pid, &status, options);
+  while (got < 0 && errno == EINTR);
+  if (got == pid || got < 0) {
+    if (got < 0) status = 255 << 8;  // lost: taken as a failure (exit status 255)
+    registerChild(0);
+    return true;
+  }
+  return false;
+}
+
 // Waits for the child until `deadline`; false when it is still running then.
 bool waitUntil(pid_t pid, long long deadline, int& status) {
   for (;;) {
-    const pid_t got = waitpid(pid, &status, WNOHANG);
-    if (got == pid) return true;
-    if (got < 0 && errno != EINTR) {
-      status = 0;
-      return true;
-    }
+    if (reaped(pid, WNOHANG, status)) return true;
     if (nowMilliseconds() >= deadline) return false;
     poll(nullptr, 0, 10);
   }
@@ -74,8 +84,7 @@ bool waitUntil(pid_t pid, long long deadline, int& status) {
 void endChild(pid_t pid) {
   kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  reaped(pid, 0, status);
 }
 
 }  // namespace
@@ -201,10 +210,6 @@ bool runGnuplot(std::string_view script, const std::string& title, int timeoutSe
     while (got < 0 && errno == EINTR);
   }
   closeAll();
-  {
-    InterruptionsHeld held;
-    registerChild(0);
-  }
   if (!ok) return false;
   if (timedOut) {
     error = "gnuplot did not finish within " + std::to_string(timeoutSeconds) +
