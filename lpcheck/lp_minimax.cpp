@@ -1,6 +1,7 @@
 #include "lpcheck/lp_minimax.h"
 
 #include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
 #include <CoinError.hpp>
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,7 @@ void loadColumns(ClpSimplex& model, std::int32_t count, const SolveOptions& opti
   model.loadProblem(columns, 0, starts.data(), nullptr, nullptr, lower.data(), upper.data(), objective.data(), nullptr,
                     nullptr);
   model.setLogLevel(0);
+  if (options.scaling >= 0) model.scaling(options.scaling);
   if (options.tolerance > 0.0) {
     model.setPrimalTolerance(options.tolerance);
     model.setDualTolerance(options.tolerance);
@@ -223,52 +225,62 @@ long double maxWeightedError(const MinimaxProblem& problem, const std::vector<do
   return largest;
 }
 
-MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& options) {
-  return guarded([&](MinimaxSolution& solution) {
-    if (!wellFormed(problem, solution)) return;
-    const std::vector<long double> table = termTable(problem);
-    Rows rows;
-    for (std::size_t i = 0; i < problem.frequency.size(); ++i) rows.addPoint(problem, table, i);
-    ClpSimplex model;
-    loadColumns(model, problem.basis.count, options);
-    appendRows(model, rows);
-    model.initialSolve();
-    solution.solves = 1;
-    solution.points = static_cast<std::int32_t>(problem.frequency.size());
-    if (!readAnswer(model, problem.basis.count, solution)) return;
-    long double largest = 0.0L;
-    for (std::size_t i = 0; i < problem.frequency.size(); ++i) {
-      largest = std::max(largest, fabsl(weightedError(problem, table, i, solution.coefficients)));
-    }
-    solution.maxError = static_cast<double>(largest);
-    solution.solved = true;
-  });
+namespace {
+
+long double largestError(const MinimaxProblem& problem, const std::vector<long double>& table,
+                         const std::vector<double>& a) {
+  long double largest = 0.0L;
+  for (std::size_t i = 0; i < problem.frequency.size(); ++i) {
+    largest = std::max(largest, fabsl(weightedError(problem, table, i, a)));
+  }
+  return largest;
 }
 
-MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap, std::int32_t maxSolves) {
-  return guarded([&](MinimaxSolution& solution) {
-    if (!wellFormed(problem, solution)) return;
-    const std::vector<long double> table = termTable(problem);
+void solveWholeOnce(const MinimaxProblem& problem, const std::vector<long double>& table, const SolveOptions& options,
+                    MinimaxSolution& solution) {
+  Rows rows;
+  for (std::size_t i = 0; i < problem.frequency.size(); ++i) rows.addPoint(problem, table, i);
+  ClpSimplex model;
+  loadColumns(model, problem.basis.count, options);
+  appendRows(model, rows);
+  ClpSolve method;
+  switch (options.method) {
+    case Method::Automatic: method.setSolveType(ClpSolve::automatic); break;
+    case Method::DualSimplex: method.setSolveType(ClpSolve::useDual); break;
+    case Method::PrimalSimplex: method.setSolveType(ClpSolve::usePrimal); break;
+    case Method::Barrier: method.setSolveType(ClpSolve::useBarrier); break;
+  }
+  model.initialSolve(method);
+  solution.solves += 1;
+  solution.points = static_cast<std::int32_t>(problem.frequency.size());
+  if (!readAnswer(model, problem.basis.count, solution)) return;
+  solution.maxError = static_cast<double>(largestError(problem, table, solution.coefficients));
+  solution.solved = true;
+}
+
+void solveByCutsOnce(const MinimaxProblem& problem, const std::vector<long double>& table, double relativeGap,
+                     std::int32_t maxSolves, MinimaxSolution& solution) {
+  {
     const std::size_t points = problem.frequency.size();
     std::vector<bool> held(points, false);
     Rows rows;
-    // The first set: about 32 points per term would be the design grid; a
-    // small problem is given whole.
-    const std::size_t stride = points <= 64 * at(problem.basis.count) ? 1 : 32;
+    // The first set: about four points per term, evenly spread.
+    const std::size_t target = 4 * at(problem.basis.count + 1);
+    const std::size_t stride = (points + target - 1) / target;
     for (std::size_t i = 0; i < points; i += stride) held[i] = true;
     held[points - 1] = true;
     for (std::size_t i = 0; i < points; ++i) {
       if (held[i]) rows.addPoint(problem, table, i);
     }
     ClpSimplex model;
-    // Tight tolerances: the deviations reach 1e-7 while the right-hand
-    // sides are near 1, and every point is checked afterwards anyway.
+    // Tight tolerances: the refinement's values are of the order of 1.
     loadColumns(model, problem.basis.count, SolveOptions{1e-11});
     appendRows(model, rows);
     solution.points = static_cast<std::int32_t>(rows.count() / 2);
     model.dual();
     std::vector<long double> error(points);
-    for (solution.solves = 1;; ++solution.solves) {
+    const std::int32_t solvesBefore = solution.solves;
+    for (solution.solves += 1;; ++solution.solves) {
       if (!readAnswer(model, problem.basis.count, solution)) return;
       long double largest = 0.0L;
       for (std::size_t i = 0; i < points; ++i) {
@@ -281,7 +293,7 @@ MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap, s
         solution.solved = true;
         return;
       }
-      if (solution.solves >= maxSolves) {
+      if (solution.solves - solvesBefore >= maxSolves) {
         solution.message = "no convergence after " + std::to_string(maxSolves) + " solves";
         return;
       }
@@ -300,22 +312,78 @@ MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap, s
         for (std::size_t i = 0; i < points; ++i) {
           if (!held[i] && error[i] > threshold && (worst == points || error[i] > error[worst])) worst = i;
         }
-        if (worst < points) {
-          held[worst] = true;
-          rows.addPoint(problem, table, worst);
+        if (worst == points) {
+          // Only held points exceed delta, by CLP's tolerance: no
+          // constraint is missing, maxError says how far they reach.
+          solution.solved = true;
+          return;
         }
-      }
-      if (rows.count() == 0) {
-        // Only points already held exceed delta: CLP's tolerance, not a
-        // missing constraint.
-        solution.message =
-            "held points exceed delta by " + std::to_string(static_cast<double>(largest / threshold - 1));
-        return;
+        held[worst] = true;
+        rows.addPoint(problem, table, worst);
       }
       appendRows(model, rows);
       solution.points += rows.count() / 2;
       model.dual();
     }
+  }
+}
+
+// One step of iterative refinement: the problem again for the correction to
+// `first`, its desired values the residuals D - A divided by first.delta, so
+// that every value CLP sees is of the order of 1 and its absolute
+// tolerances become relative to delta (weighted errors near 1e-7 would
+// otherwise sit at the tolerance). The coefficients are first's plus delta
+// times the correction's, delta is first's times the correction's.
+template <typename Solve>
+void refine(const MinimaxProblem& problem, const std::vector<long double>& table, MinimaxSolution& solution,
+            Solve solve) {
+  if (!solution.solved || !(solution.delta > 0.0)) return;
+  const long double scale = solution.delta;
+  MinimaxProblem correction = problem;
+  const std::size_t n = at(problem.basis.count);
+  for (std::size_t i = 0; i < problem.frequency.size(); ++i) {
+    long double a = 0.0L;
+    for (std::size_t k = 0; k < n; ++k) a += table[i * n + k] * solution.coefficients[k];
+    correction.desired[i] = static_cast<double>((problem.desired[i] - a) / scale);
+  }
+  MinimaxSolution step;
+  step.solves = solution.solves;
+  solve(correction, step);
+  solution.solves = step.solves;
+  if (!step.solved) {
+    solution.solved = false;
+    solution.message = "refinement: " + step.message;
+    return;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    solution.coefficients[k] = static_cast<double>(solution.coefficients[k] + scale * step.coefficients[k]);
+  }
+  solution.delta = static_cast<double>(scale * step.delta);
+  solution.points = step.points;
+  solution.maxError = static_cast<double>(largestError(problem, table, solution.coefficients));
+}
+
+}  // namespace
+
+MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& options) {
+  return guarded([&](MinimaxSolution& solution) {
+    if (!wellFormed(problem, solution)) return;
+    const std::vector<long double> table = termTable(problem);
+    const auto once = [&](const MinimaxProblem& p, MinimaxSolution& s) { solveWholeOnce(p, table, options, s); };
+    once(problem, solution);
+    for (std::int32_t r = 0; r < options.refinements; ++r) refine(problem, table, solution, once);
+  });
+}
+
+MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap, std::int32_t maxSolves) {
+  return guarded([&](MinimaxSolution& solution) {
+    if (!wellFormed(problem, solution)) return;
+    const std::vector<long double> table = termTable(problem);
+    const auto once = [&](const MinimaxProblem& p, MinimaxSolution& s) {
+      solveByCutsOnce(p, table, relativeGap, maxSolves, s);
+    };
+    once(problem, solution);
+    refine(problem, table, solution, once);
   });
 }
 

@@ -73,21 +73,38 @@ struct MinimaxSolution {
   std::int32_t points = 0;  // points whose two constraints CLP held at the end
 };
 
+// CLP's methods: its own choice, dual or primal simplex, or the barrier
+// (interior point) method with a crossover to a basic solution.
+enum class Method { Automatic, DualSimplex, PrimalSimplex, Barrier };
+
 struct SolveOptions {
   // CLP's primal and dual feasibility tolerances; 0 keeps its defaults (1e-7).
   double tolerance = 0.0;
+  Method method = Method::Automatic;
+  // CLP's scaling mode (0 none, 1 equilibrium, 2 geometric, 3 automatic);
+  // -1 keeps its default, automatic, which can stop short of the optimum
+  // by 1e-7 of delta.
+  std::int32_t scaling = -1;
+  // Steps of iterative refinement after the first solve: the problem again
+  // for the correction, its residuals divided by delta, so that CLP's
+  // absolute tolerances act relative to delta. One brings the optimum to
+  // about 1e-12 of delta.
+  std::int32_t refinements = 0;
 };
 
 // The whole problem given to CLP at once (2 rows per point) and solved by
-// its default method. maxError is evaluated afterwards.
+// the method of `options`, with CLP's presolve. maxError is evaluated afterwards.
 MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& options = {});
 
-// The same optimum by cutting planes: CLP solves the problem on every 32nd
-// point and the last (on all of them for a small problem), then the local maxima of the error that
-// exceed delta are added and the LP is solved again from its last basis,
-// until no point exceeds delta by more than `relativeGap` (delta <= whole
-// optimum <= maxError <= delta (1 + relativeGap)) or `maxSolves` is spent
-// (solved is then false). Far cheaper than solveWhole on dense grids.
+// The same optimum by cutting planes: CLP solves the problem on about four
+// points per term, evenly spread, and the last point; then the local maxima
+// of the error that exceed delta (1 + relativeGap) are added and the LP is
+// solved again by the dual simplex from its last basis, until no point left
+// out exceeds it; then once more, so, for the refinement (SolveOptions).
+// Then delta <= whole optimum <= maxError, and maxError exceeds delta (1 +
+// relativeGap) only at points CLP held, by its feasibility tolerance.
+// Unsolved when a pass needs more than `maxSolves` solves. Far cheaper than
+// solveWhole on dense grids.
 MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap = 1e-9, std::int32_t maxSolves = 200);
 
 }  // namespace lpcheck

@@ -130,13 +130,15 @@ TEST_P(ExactPath, LpOptimumOnTheEngineGridIsItsDeviation) {
   ASSERT_EQ(result.status, filterdesign::DesignStatus::Converged) << result.message;
   const lpcheck::MinimaxProblem problem = engineGridProblem(c);
 
-  const lpcheck::MinimaxSolution whole = lpcheck::solveWhole(problem, {1e-11});
+  // The whole LP, refined once, and the cutting planes agree, and each
+  // solution's largest error on every point is its delta.
+  const lpcheck::MinimaxSolution whole = lpcheck::solveWhole(problem, {1e-11, lpcheck::Method::Automatic, -1, 1});
   ASSERT_TRUE(whole.solved) << whole.message;
   const lpcheck::MinimaxSolution cuts = lpcheck::solveByCuts(problem);
   ASSERT_TRUE(cuts.solved) << cuts.message;
-  EXPECT_NEAR(whole.maxError / whole.delta, 1.0, 1e-8);
-  EXPECT_NEAR(cuts.delta / whole.delta, 1.0, 1e-8);
-  EXPECT_LE(cuts.maxError, cuts.delta * (1 + 1e-9));
+  EXPECT_LE(whole.maxError / whole.delta - 1, 1e-10);
+  EXPECT_NEAR(cuts.delta / whole.delta, 1.0, 1e-10);
+  EXPECT_LE(cuts.maxError / cuts.delta - 1, 1e-9);
 
   // The engine's 32-bit taps, evaluated by the direct sum on its grid.
   std::vector<double> taps(result.taps, result.taps + result.tapCount);
