@@ -27,6 +27,8 @@
 #include "remez/problem_setup.h"
 #include "remez/response_functions.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // The grid problem as the set-up leaves it, as the LP's points.
