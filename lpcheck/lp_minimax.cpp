@@ -15,6 +15,25 @@ namespace {
 
 constexpr long double pi = 3.141592653589793238462643383279502884L;
 
+// cos and sin of 2 pi x, x in cycles. The phase is reduced to the nearest
+// quarter cycle first: a product of a 64-bit frequency and a half-integer
+// below 2^10 is exact in long double, and so is each step of the
+// reduction, so the library's sine or cosine sees an argument of at most
+// pi/4 (its own reduction of larger ones is slow and a source of error).
+long double cosCycles(long double x) {
+  const long double r = x - roundl(x);  // -1/2 to 1/2
+  const long double quarters = roundl(4.0L * r);
+  const long double t = 2.0L * pi * (r - quarters / 4.0L);
+  switch (static_cast<int>(quarters) & 3) {
+    case 0: return cosl(t);
+    case 1: return -sinl(t);
+    case 2: return -cosl(t);
+    default: return sinl(t);
+  }
+}
+
+long double sinCycles(long double x) { return cosCycles(x - 0.25L); }
+
 // Converts a count to a container index.
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
@@ -85,6 +104,8 @@ void loadColumns(ClpSimplex& model, std::int32_t count, const SolveOptions& opti
   model.loadProblem(columns, 0, starts.data(), nullptr, nullptr, lower.data(), upper.data(), objective.data(), nullptr,
                     nullptr);
   model.setLogLevel(0);
+  // A solve that runs away ends unsolved instead of holding up its caller.
+  model.setMaximumSeconds(120.0);
   if (options.scaling >= 0) model.scaling(options.scaling);
   if (options.tolerance > 0.0) {
     model.setPrimalTolerance(options.tolerance);
@@ -152,12 +173,11 @@ Basis Basis::linearPhase(std::int32_t numtaps, bool antisymmetric) {
 }
 
 long double Basis::term(std::int32_t k, long double f) const {
-  const long double omega = 2.0L * pi * f;
   switch (family) {
-    case Family::Cosine: return cosl(static_cast<long double>(k) * omega);
-    case Family::HalfCosine: return cosl((static_cast<long double>(k) + 0.5L) * omega);
-    case Family::Sine: return sinl(static_cast<long double>(k + 1) * omega);
-    case Family::HalfSine: return sinl((static_cast<long double>(k) + 0.5L) * omega);
+    case Family::Cosine: return cosCycles(static_cast<long double>(k) * f);
+    case Family::HalfCosine: return cosCycles((static_cast<long double>(k) + 0.5L) * f);
+    case Family::Sine: return sinCycles(static_cast<long double>(k + 1) * f);
+    case Family::HalfSine: return sinCycles((static_cast<long double>(k) + 0.5L) * f);
   }
   return 0.0L;
 }
@@ -206,13 +226,18 @@ std::vector<double> Basis::taps(const std::vector<double>& a) const {
 }
 
 long double amplitudeOfTaps(const std::vector<double>& taps, bool antisymmetric, long double f) {
-  const long double omega = 2.0L * pi * f;
-  const long double centre = static_cast<long double>(taps.size() - 1) / 2.0L;
+  // Taps n and N - 1 - n lie at distances -d and d from the centre: one
+  // cosine (or sine, odd in d) serves both.
+  const std::size_t count = taps.size();
+  const long double centre = static_cast<long double>(count - 1) / 2.0L;
   long double sum = 0.0L;
-  for (std::size_t n = 0; n < taps.size(); ++n) {
-    const long double distance = static_cast<long double>(n) - centre;
-    sum += antisymmetric ? taps[n] * sinl(-distance * omega) : taps[n] * cosl(distance * omega);
+  for (std::size_t n = 0; n < count / 2; ++n) {
+    const long double distance = centre - static_cast<long double>(n);  // > 0
+    const double left = taps[n], right = taps[count - 1 - n];
+    sum += antisymmetric ? (left - static_cast<long double>(right)) * sinCycles(distance * f)
+                         : (left + static_cast<long double>(right)) * cosCycles(distance * f);
   }
+  if (count % 2 == 1 && !antisymmetric) sum += taps[count / 2];
   return sum;
 }
 
@@ -280,6 +305,8 @@ void solveByCutsOnce(const MinimaxProblem& problem, const std::vector<long doubl
     model.dual();
     std::vector<long double> error(points);
     const std::int32_t solvesBefore = solution.solves;
+    double lastDelta = -1.0;
+    std::int32_t unmoved = 0;
     for (solution.solves += 1;; ++solution.solves) {
       if (!readAnswer(model, problem.basis.count, solution)) return;
       long double largest = 0.0L;
@@ -290,6 +317,15 @@ void solveByCutsOnce(const MinimaxProblem& problem, const std::vector<long doubl
       solution.maxError = static_cast<double>(largest);
       const long double threshold = solution.delta * (1.0L + relativeGap);
       if (largest <= threshold) {
+        solution.solved = true;
+        return;
+      }
+      // Points added that leave delta where it was are within CLP's
+      // absolute tolerance: on a problem whose delta is near the tolerance
+      // this pass can get no closer, and the refinement takes over.
+      unmoved = solution.delta == lastDelta ? unmoved + 1 : 0;
+      lastDelta = solution.delta;
+      if (unmoved >= 3) {
         solution.solved = true;
         return;
       }

@@ -100,9 +100,11 @@ MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& op
 // points per term, evenly spread, and the last point; then the local maxima
 // of the error that exceed delta (1 + relativeGap) are added and the LP is
 // solved again by the dual simplex from its last basis, until no point left
-// out exceeds it; then once more, so, for the refinement (SolveOptions).
-// Then delta <= whole optimum <= maxError, and maxError exceeds delta (1 +
-// relativeGap) only at points CLP held, by its feasibility tolerance.
+// out exceeds it, or until three rounds in a row leave delta unchanged
+// (the points added are within CLP's tolerance); then once more, so, for
+// the refinement (SolveOptions). Then delta <= whole optimum <= maxError,
+// and maxError exceeds delta (1 + relativeGap) only at points within CLP's
+// feasibility tolerance of their constraints.
 // Unsolved when a pass needs more than `maxSolves` solves. Far cheaper than
 // solveWhole on dense grids.
 MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap = 1e-9, std::int32_t maxSolves = 200);
