@@ -46,7 +46,7 @@ long double cosineSeriesAt(const long double* a, std::int32_t count, long double
 }  // namespace
 
 bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage& storage, double* taps,
-                 const Sweeper& sweeper) {
+                 long double& rounding, const Sweeper& sweeper) {
   const std::int32_t n = shape.cosineCount;
   const std::int32_t period = 2 * n - 1;
   long double* cosines = storage.cosines.data();
@@ -108,14 +108,19 @@ bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage
   // sin m theta or sin (m - 1/2) theta) from P's, and each pair of taps
   // around the centre holds s_m / 2.
   const std::int32_t N = shape.numtaps;
+  // The rounding to 64 bits of each tap, summed: a bound on how far it
+  // moves the amplitude.
+  rounding = 0.0L;
   auto setPair = [&](std::int32_t left, std::int32_t right, long double s) {
     const long double half = 0.5L * s;
     taps[left] = static_cast<double>(half);
     taps[right] = static_cast<double>(shape.antisymmetric ? -half : half);
+    rounding += 2.0L * fabsl(static_cast<long double>(taps[left]) - half);
   };
   if (!shape.antisymmetric && shape.oddLength) {
     const std::int32_t M = (N - 1) / 2;
     taps[M] = static_cast<double>(a[0]);
+    rounding += fabsl(static_cast<long double>(taps[M]) - a[0]);
     for (std::int32_t k = 1; k <= M; ++k) setPair(M - k, M + k, a[k]);
   } else if (!shape.antisymmetric) {
     // cos(pi f) cos(2 pi f k) = (cos(2 pi f (k + 1/2)) + cos(2 pi f (k - 1/2))) / 2

@@ -23,8 +23,10 @@ struct RecoveryStorage {
 
 // All shape.numtaps taps into taps[0..numtaps), first to last; the first
 // half as the series gives it, the second its mirror (negated when
-// antisymmetric). False when a tap is not finite.
+// antisymmetric), and in `rounding` the sum of the taps' roundings to 64
+// bits (a bound on how far they move the amplitude). False when a tap is
+// not finite.
 bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage& storage, double* taps,
-                 const Sweeper& sweeper);
+                 long double& rounding, const Sweeper& sweeper);
 
 }  // namespace filterdesign::detail::extended

@@ -202,7 +202,8 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
     designed = detail::extended::shapeOf(length, shape.antisymmetric);
   }
   const std::size_t pad = static_cast<std::size_t>((spec.numtaps - designed.numtaps) / 2);
-  if (!detail::extended::recoverTaps(designed, reference, work->recovery, taps.data() + pad, sweeper)) {
+  long double rounding = 0.0L;
+  if (!detail::extended::recoverTaps(designed, reference, work->recovery, taps.data() + pad, rounding, sweeper)) {
     return refuse(DesignStatus::BrokeDownInRounding,
                   "the taps came out not finite: the polynomial is too large between the bands; narrow the "
                   "transition bands or shorten the filter");
@@ -277,13 +278,35 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
       peakGap = work->peaks[static_cast<std::size_t>(p)].gap;
     }
   }
-  if (gap > 1.0L && peakGap >= 0 && largestPeak > 1.0E6L) {
+  long double largestTap = 0.0L, largestDesired = 1.0L;
+  for (const double tap : design.taps) largestTap = fmaxl(largestTap, fabsl(static_cast<long double>(tap)));
+  for (const detail::extended::BandResponse& band : work->bands) {
+    largestDesired = fmaxl(largestDesired, fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper)));
+  }
+  const bool hugeBetween = peakGap >= 0 && largestPeak > 1.0E6L * largestDesired;
+  if (gap > 1.0L && (hugeBetween || largestTap > 1.0E4L * largestDesired)) {
     design.status = DesignStatus::GapAboveTolerance;
-    design.message = "the best filter of this length rises to " + gapText(largestPeak) + " between bands " +
-                     std::to_string(peakGap + 1) + " and " + std::to_string(peakGap + 2) +
+    const std::string where = hugeBetween ? "rises to " + gapText(largestPeak) + " between bands " +
+                                                std::to_string(peakGap + 1) + " and " + std::to_string(peakGap + 2)
+                                          : "is so large outside its bands that its taps reach " + gapText(largestTap);
+    design.message = "the best filter of this length " + where +
                      ", and its 64-bit taps cannot hold the response in the bands to its level " +
                      gapText(fabsl(reference.deviation)) + " (certificate gap " + gapText(gap) +
-                     "); narrow that transition band, give it a band of its own, or shorten the filter";
+                     "); narrow the transition bands, give the response between the bands a band of its own, or "
+                     "shorten the filter";
+    return design;
+  }
+  // The taps' own rounding (and this evaluation's) account for the gap:
+  // the exchange has levelled, and no 64-bit taps show a smaller gap.
+  const long double roundingMove = rounding * dense.largestWeight + dense.evaluationMargin;
+  const bool settled =
+      exchange.end == detail::extended::ExchangeEnd::Levelled || exchange.end == detail::extended::ExchangeEnd::Stalled;
+  if (settled && dense.upper - lower <= 2.0L * roundingMove) {
+    design.status = DesignStatus::GapAboveTolerance;
+    design.message = "the exchange levelled its reference at " + gapText(fabsl(reference.deviation)) +
+                     ", and the rounding of the taps to 64 bits alone moves the weighted error by up to " +
+                     gapText(roundingMove) + ": the certificate gap " + gapText(gap) +
+                     " is as small as 64-bit taps of this design can show";
     return design;
   }
   const std::string gapWords =
