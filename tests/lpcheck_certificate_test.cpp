@@ -292,7 +292,8 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
   const lpcheck::MinimaxSolution lp = lpcheck::solveByCuts(grid.problem);
   ASSERT_TRUE(lp.solved) << lp.message;
   // lp.delta is the LP's optimum, lp.maxError at most 1e-9 above it.
-  EXPECT_LE(lp.delta, c.upper * (1 + 1e-10)) << "the LP does better than the upper bound";
+  EXPECT_LE(lp.delta, c.upper * (1 + 1e-10))
+      << "the LP does better than the upper bound (LP max error " << lp.maxError << ", solves " << lp.solves << ")";
   EXPECT_LE(c.lower, lp.maxError * (1 + 1e-10)) << "the LP does better than the lower bound at the reference";
   if (design.converged()) {
     ++tally.converged;
@@ -330,11 +331,9 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
 constexpr int designCount = 200, shardCount = 4;
 
 // How far the taps' error on the dense grid may exceed the upper bound, as
-// a share of it, beyond rounding. The design refines each local maximum of
-// its dense evaluation; one maximum 11 Hz inside a band edge is missed by
-// 2.8e-10 of the bound today (UpperBoundNearABandEdge below), so the
-// random designs allow 1e-9 while that one is open; then 1e-12.
-constexpr double refinementSlack = 1e-9;
+// a share of it, beyond rounding: the design refines every local maximum of
+// its dense evaluation that can reach the bound.
+constexpr double refinementSlack = 1e-12;
 
 class Certificate : public testing::TestWithParam<int> {};
 
@@ -364,11 +363,11 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
 
 INSTANTIATE_TEST_SUITE_P(RandomDesigns, Certificate, testing::Range(0, shardCount));
 
-// The random design on which the taps exceed the certificate's upper bound
-// by 2.8e-10 of it: the largest error of band 1 lies at 6185.94 Hz, 11 Hz
-// below its upper edge, between two points of the design's dense grid (16 Hz
-// apart), and is not refined. Enable once the upper bound holds.
-TEST(Certificate, DISABLED_UpperBoundNearABandEdge) {
+// A random design whose largest error of band 1 lies at 6185.94 Hz, 11 Hz
+// below its upper edge, between two points of the dense evaluation (16 Hz
+// apart) whose samples there fall 0.4% short of the peak: once the taps
+// exceeded the upper bound by 2.8e-10 of it, the peak unrefined.
+TEST(Certificate, UpperBoundNearABandEdge) {
   FilterSpec spec;
   spec.numtaps = 84;
   spec.type = FilterType::Differentiator;
