@@ -19,7 +19,7 @@ constexpr std::int64_t termCost = 4;
 // Refinement passes at most, and the weighted miss at the reference they
 // aim below, in parts of the level.
 constexpr std::int32_t refinementPasses = 3;
-constexpr long double refinementTarget = 1.0E-6L;
+constexpr long double refinementTarget = 1.0E-9L;
 
 // sum_k a_k cos(2 pi f k), k < count, by a rotation set afresh from the
 // library's sine and cosine every few terms (rounding grows with the square
