@@ -12,14 +12,14 @@ namespace {
 // the grid spacing gains little and costs as much as the grid sweep.
 constexpr long double refinementSpread = 1.0E-2L;
 
-// The largest |error| of the extrema.
-long double largestError(const ExtremumStorage& extrema) {
+// The largest |error| of the extrema; 0 at or below `exact`.
+long double largestError(const ExtremumStorage& extrema, long double exact) {
   long double largest = 0.0L;
   for (std::int32_t i = 0; i < extrema.count; ++i) {
     const long double e = fabsl(extrema.extrema[i].error);
     if (e > largest || !(e == e)) largest = e;
   }
-  return largest;
+  return largest <= exact ? 0.0L : largest;
 }
 
 long double spreadOf(long double largest, long double level) {
@@ -42,7 +42,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
     if (settings.history != nullptr) settings.history[iteration - 1] = level;
     evaluateGridErrors(grid, storage.current, sweeper);
     findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper);
-    long double largest = largestError(storage.extrema);
+    long double largest = largestError(storage.extrema, settings.exactLevel);
     if (!std::isfinite(largest)) return result;
     result.spread = spreadOf(largest, level);
     bool selected = false;
@@ -58,7 +58,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
         refining = true;
         selected = false;
         findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper);
-        largest = largestError(storage.extrema);
+        largest = largestError(storage.extrema, settings.exactLevel);
         if (!std::isfinite(largest)) return result;
         result.spread = spreadOf(largest, level);
       }

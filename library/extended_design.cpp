@@ -3,6 +3,7 @@
 // the dense evaluation that certifies them.
 #include "library/extended_design.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -63,6 +64,31 @@ Design refuseQuietly(DesignStatus status, const char* message) noexcept {
   } catch (...) {
   }
   return design;
+}
+
+// A design is exact when its taps' weighted error is at most this part of
+// the largest weighted desired gain: a few units of the 64-bit taps'
+// rounding.
+constexpr long double exactFraction = 4.0L * DBL_EPSILON;
+
+// The largest weighted desired gain of the bands (a slope band's weight / f
+// times its gain slope x f: the slope times the weight).
+long double weightedDesiredScale(const std::vector<detail::extended::BandResponse>& bands) {
+  long double largest = 0.0L;
+  for (const detail::extended::BandResponse& band : bands) {
+    switch (band.form) {
+      case detail::extended::BandForm::Line:
+        largest = fmaxl(largest, band.weight * fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper)));
+        break;
+      case detail::extended::BandForm::Slope: largest = fmaxl(largest, band.weight * fabsl(band.desiredLower)); break;
+      case detail::extended::BandForm::Table:
+        for (std::int32_t i = 0; i < band.tableCount; ++i) {
+          largest = fmaxl(largest, band.tableWeight[i] * fabsl(band.tableDesired[i]));
+        }
+        break;
+    }
+  }
+  return largest;
 }
 
 std::string gapText(long double gap) {
@@ -221,7 +247,11 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   // A shorter design's reference bounds nothing for this length.
   const long double lower = exchange.floorLimited ? 0.0L : dense.lower;
   design.certificate.lower = static_cast<double>(lower);
-  const long double gap = dense.upper == 0.0L ? 0.0L : (lower > 0.0L ? dense.upper / lower - 1.0L : HUGE_VALL);
+  // Taps whose error is at the rounding of the largest weighted desired
+  // gain meet the bands exactly: no filter does better, and the gap is 0
+  // (however small the lower bound, 0 included).
+  const bool exact = dense.upper <= exactFraction * weightedDesiredScale(work->bands);
+  const long double gap = exact ? 0.0L : (lower > 0.0L ? dense.upper / lower - 1.0L : HUGE_VALL);
   design.certificate.gap = static_cast<double>(gap);
 
   for (std::int32_t b = 0; b < bandCount; ++b) {

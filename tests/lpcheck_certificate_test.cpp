@@ -387,35 +387,58 @@ TEST(Certificate, UpperBoundNearABandEdge) {
 }
 
 // Designs whose best filter is exact (error 0): one constant over bands
-// that an odd length can meet with its centre tap alone. Today they end
-// broke_down_in_rounding ("the polynomial is too large between the bands",
-// for a single band) or gap_above_tolerance with an infinite gap. Enable
-// once they converge.
-TEST(Certificate, DISABLED_ExactlyRealizableDesigns) {
+// that an odd length meets with its centre tap alone, or 0 wanted
+// everywhere. Each converges at once (it used to end broke_down_in_rounding
+// or gap_above_tolerance with an infinite gap, after the iteration limit)
+// with those taps, and its certificate says so: upper at rounding level,
+// gap 0.
+TEST(Certificate, ExactlyRealizableDesigns) {
   const struct {
     std::int32_t numtaps;
+    FilterType type;
     double fs;
     std::vector<Band> bands;
   } table[] = {
-      {3, 1, {Band::constant(0, 0.5, 1, 7.8106741045606176)}},
-      {19, 2, {Band::constant(0.10632783003069175, 0.96266856873541562, 1, 14.203525010293275)}},
+      {3, FilterType::Multiband, 1, {Band::constant(0, 0.5, 1, 7.8106741045606176)}},
+      {19, FilterType::Multiband, 2, {Band::constant(0.10632783003069175, 0.96266856873541562, 1, 14.203525010293275)}},
       {29,
+       FilterType::Multiband,
        8000,
        {Band::constant(0, 899.34460139125565, 1, 0.26175883160064684),
         Band::constant(1151.2049164518269, 4000, 1, 0.15232289615638506)}},
-      {85, 44100, {Band::constant(1708.4810718464685, 22050, 1.1024480786895676, 2.7015772819091324)}},
-      {93, 8000, {Band::constant(0, 4000, -0.037442681561918212, 1.025781364181731)}},
+      {85,
+       FilterType::Multiband,
+       44100,
+       {Band::constant(1708.4810718464685, 22050, 1.1024480786895676, 2.7015772819091324)}},
+      {93, FilterType::Multiband, 8000, {Band::constant(0, 4000, -0.037442681561918212, 1.025781364181731)}},
+      // One constant given as a pair, over touching bands.
+      {41,
+       FilterType::Multiband,
+       1,
+       {Band::constant(0, 0.2, 0.3), Band::linear(0.2, 0.35, 0.3, 0.3, 4), Band::constant(0.4, 0.5, 0.3)}},
+      {2001, FilterType::Multiband, 1, {Band::constant(0, 0.1, 1), Band::constant(0.12, 0.5, 1, 10)}},
+      // 0 everywhere: the zero filter, of every symmetry.
+      {12, FilterType::Multiband, 1, {Band::constant(0, 0.2, 0), Band::constant(0.3, 0.5, 0)}},
+      {15, FilterType::Differentiator, 2, {Band::constant(0, 0.8, 0)}},
+      {16, FilterType::Hilbert, 1, {Band::constant(0.05, 0.5, 0, 3)}},
   };
   for (const auto& row : table) {
     FilterSpec spec;
     spec.numtaps = row.numtaps;
+    spec.type = row.type;
     spec.fs = row.fs;
     spec.bands = row.bands;
     const Design design = filterdesign::designExtended(spec);
-    EXPECT_TRUE(design.converged()) << row.numtaps << " taps: " << filterdesign::to_string(design.status) << ": "
-                                    << design.message;
-    if (design.hasTaps()) {
-      EXPECT_LE(design.certificate.upper, 1e-12) << row.numtaps << " taps";
+    SCOPED_TRACE(std::to_string(row.numtaps) + " taps");
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    EXPECT_LE(design.iterations, 3);
+    ASSERT_EQ(design.taps.size(), static_cast<std::size_t>(row.numtaps));
+    EXPECT_EQ(design.certificate.gap, 0.0);
+    const double wanted = row.type == FilterType::Multiband && row.numtaps % 2 != 0 ? row.bands[0].desiredLower : 0.0;
+    EXPECT_LE(design.certificate.upper, 1e-15 * std::fabs(wanted) + 1e-300);
+    for (std::size_t n = 0; n < design.taps.size(); ++n) {
+      const double tap = static_cast<std::int32_t>(n) == row.numtaps / 2 ? wanted : 0.0;
+      EXPECT_NEAR(design.taps[n], tap, 1e-15 * std::fabs(wanted)) << "tap " << n;
     }
   }
 }
