@@ -9,6 +9,8 @@
 #include "remez/engine_math.h"
 #include "remez/fault_flags.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
