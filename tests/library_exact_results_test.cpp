@@ -67,6 +67,23 @@ TEST(ExactResults, OutcomeIterationsAndDeviation) {
        "",
        13,
        0x1.1c60c854a0d7bp-2},
+      // The level the search of the first extremal point reaches is the
+      // threshold of the search above the last (7 iterations, else 6).
+      {"first point's level carried to the search above the last",
+       {17, FilterType::Multiband, {126, 142, 509, 1670, 1826, 3034}, {0.3, 1.6, 1.1}, {7, 3, 13}, 8000},
+       DesignStatus::Converged,
+       "",
+       7,
+       0x1.47db2681b7933p-1},
+      // The level the search of the last extremal point reaches is the
+      // threshold of the search below the first: without it the design
+      // never converges.
+      {"last point's level carried to the search below the first",
+       {64, FilterType::Multiband, {73, 529, 2099, 2330, 2588, 2940}, {1.4, 0.3, 1.2}, {1, 2, 17}, 8000},
+       DesignStatus::Converged,
+       "",
+       12,
+       0x1.427fdd4327c2p-10},
       // Only the last extremal point of the first guess lies in the band of
       // weight 0.
       {"zero weight at the last extremal point",
