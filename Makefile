@@ -53,6 +53,7 @@ tsan: $(TSAN_DIR)/CMakeCache.txt
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
+	@if [ -x $(BUILD_DIR)/benchmark_extended ]; then $(BUILD_DIR)/benchmark_extended; fi
 
 # The engine's 400-tap design (at one thread and at every thread) and a
 # general LP solver, Debian's CLP, on the same grid problem, timed in one run
