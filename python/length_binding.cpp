@@ -9,6 +9,8 @@
 #include "python/design_error.h"
 #include "python/shared_pool.h"
 
+using namespace filterdesign::detail;
+
 namespace firdesign_python {
 
 namespace py = pybind11;
