@@ -10,6 +10,8 @@
 
 namespace filterdesign {
 
+using namespace detail;
+
 namespace {
 
 const long double pi = 3.141592653589793238462643383279502884L;

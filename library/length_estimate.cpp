@@ -8,6 +8,8 @@
 
 namespace filterdesign {
 
+using namespace detail;
+
 std::string numberText(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value);

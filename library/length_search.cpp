@@ -11,6 +11,8 @@
 
 namespace filterdesign {
 
+using namespace detail;
+
 const char* to_string(LengthStatus status) {
   switch (status) {
     case LengthStatus::Found: return "found";

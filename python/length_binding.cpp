@@ -9,7 +9,6 @@
 #include "python/design_error.h"
 #include "python/shared_pool.h"
 
-using namespace filterdesign::detail;
 
 namespace firdesign_python {
 

@@ -13,7 +13,7 @@ filterdesign::DesignPool* sharedPool() {
   static filterdesign::DesignPool* pool = nullptr;
   static std::once_flag started;
   std::call_once(started, [] {
-    const std::int32_t threads = availableThreadCount();
+    const std::int32_t threads = filterdesign::detail::availableThreadCount();
     pool = new filterdesign::DesignPool(threads > 1 ? threads - 1 : 0);
   });
   return pool;
