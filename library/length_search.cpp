@@ -335,9 +335,19 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
     start = estimate > longest ? longest : truncate32(std::ceil(estimate));
   }
 
+  const LengthRange oddRange = lengthRange(true, longest, options, requirement.type);
+  const LengthRange evenRange = lengthRange(false, longest, options, requirement.type);
+  if (!(searchOdd && oddRange.first <= oddRange.last) && !(searchEven && evenRange.first <= evenRange.last)) {
+    found.message = "no length of " + std::string(searchOdd && searchEven ? "either parity" : searchOdd ? "odd parity" : "even parity") +
+                    " up to " + std::to_string(longest) + " can be designed" +
+                    (options.exact ? " at grid density " + std::to_string(options.gridDensity) +
+                                         " (the number of cosines times the density is limited to 3300)"
+                                   : "");
+    return found;
+  }
   Search lengths(requirement, options, longest);
-  const std::int32_t oddBest = searchOdd ? lengths.smallestMeeting(lengthRange(true, longest, options, requirement.type), start) : 0;
-  const std::int32_t evenBest = searchEven ? lengths.smallestMeeting(lengthRange(false, longest, options, requirement.type), start) : 0;
+  const std::int32_t oddBest = searchOdd ? lengths.smallestMeeting(oddRange, start) : 0;
+  const std::int32_t evenBest = searchEven ? lengths.smallestMeeting(evenRange, start) : 0;
   const std::int32_t best = oddBest == 0 ? evenBest : (evenBest == 0 || oddBest < evenBest ? oddBest : evenBest);
   if (lengths.outOfMemory()) {
     found.status = LengthStatus::OutOfMemory;

@@ -105,7 +105,7 @@ True
 array([   0.,  800., 1600., 2400., 3200.])
 )";
 
-const char* const responseDoc = R"(response(worN=8192, *, fs=None)
+const char* const responseDoc = R"(response($self, worN=8192, *, fs=None)
 --
 
 The complex frequency response of the taps.
@@ -135,7 +135,7 @@ Examples
 True
 )";
 
-const char* const responseDbDoc = R"(response_db(worN=8192, *, fs=None)
+const char* const responseDbDoc = R"(response_db($self, worN=8192, *, fs=None)
 --
 
 The magnitude response of the taps in dB: ``20 log10(abs(response))``.
