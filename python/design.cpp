@@ -301,6 +301,10 @@ py::array_t<double> responseFrequencies(py::handle worN, double fs) {
     }
     return frequencies;
   }
+  if (PyFloat_Check(worN.ptr()) || py::isinstance(worN, py::module_::import("numpy").attr("floating"))) {
+    throw py::type_error("worN must be an int or a sequence of real numbers, not " +
+                         std::string(py::str(py::type::handle_of(worN).attr("__name__"))));
+  }
   const std::vector<double> values = realVector(worN, "worN");
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
