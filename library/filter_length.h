@@ -45,7 +45,7 @@ inline constexpr double estimateLargestDeviation = 0.5;
 
 struct LengthEstimate {
   bool ok = false;
-  std::string message;  // when !ok: what is wrong, with the band (0-based) and the value
+  std::string message;      // when !ok: what is wrong, with the band (0-based) and the value
   std::int64_t length = 0;  // >= 3; may exceed what either path designs
 };
 
@@ -62,13 +62,13 @@ LengthEstimate estimateLength(const LengthRequirement& requirement);
 enum class LengthParity : std::int32_t { Any, Odd, Even };
 
 struct LengthSearchOptions {
-  bool exact = false;                    // true: designFilter (32-bit taps, at most 400); false: designExtended
-  std::int32_t gridDensity = 16;         // >= 4 extended; exact: as DesignRequest (lengths beyond its grid not tried)
-  std::int32_t iterationLimit = 0;       // 0: the path's default (25 exact, 100 extended)
+  bool exact = false;               // true: designFilter (32-bit taps, at most 400); false: designExtended
+  std::int32_t gridDensity = 16;    // >= 4 extended; exact: as DesignRequest (lengths beyond its grid not tried)
+  std::int32_t iterationLimit = 0;  // 0: the path's default (25 exact, 100 extended)
   double gapTolerance = defaultGapTolerance;  // extended path
   LengthParity parity = LengthParity::Any;
-  std::int32_t longest = 0;              // 0: the path's longest (400 exact, 65,535 extended)
-  DesignPool* pool = nullptr;            // extended path, as DesignOptions
+  std::int32_t longest = 0;    // 0: the path's longest (400 exact, 65,535 extended)
+  DesignPool* pool = nullptr;  // extended path, as DesignOptions
   std::int32_t threads = 0;
 };
 

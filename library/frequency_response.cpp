@@ -38,7 +38,8 @@ long double desiredAt(const Band& band, FilterType type, double f) {
     return band.desiredLower;
   }
   if (!(band.upper > band.lower)) return band.desiredLower;
-  const long double position = (static_cast<long double>(f) - band.lower) / (static_cast<long double>(band.upper) - band.lower);
+  const long double position =
+      (static_cast<long double>(f) - band.lower) / (static_cast<long double>(band.upper) - band.lower);
   return band.desiredLower + (static_cast<long double>(band.desiredUpper) - band.desiredLower) * position;
 }
 
@@ -183,7 +184,8 @@ bool measureBandDeviations(std::span<const double> taps, FilterType type, std::s
     }
     measure.orientation = agreement < 0.0L ? -1.0L : 1.0L;
   }
-  for (std::size_t b = 0; b < bands.size(); ++b) deviations[b] = round64(bandMaximum(measure, bands[b], pointsOf(bands[b])));
+  for (std::size_t b = 0; b < bands.size(); ++b)
+    deviations[b] = round64(bandMaximum(measure, bands[b], pointsOf(bands[b])));
   return true;
 }
 

@@ -122,19 +122,18 @@ LengthEstimate estimateLength(const LengthRequirement& requirement) {
     for (std::size_t k : {pass, stop}) {
       const long double scaled = requirement.maxDeviation[k] / step;
       if (scaled < estimateSmallestDeviation || scaled > estimateLargestDeviation) {
-        estimate.message = "band " + std::to_string(k) + ": maximum deviation " +
-                           numberText(requirement.maxDeviation[k]) + " is outside the range of the length formula, " +
-                           numberText(estimateSmallestDeviation) + " to " + numberText(estimateLargestDeviation) +
-                           " times the step of " + numberText(static_cast<double>(step)) +
-                           " between the desired values of bands " + std::to_string(b) + " and " +
-                           std::to_string(b + 1);
+        estimate.message =
+            "band " + std::to_string(k) + ": maximum deviation " + numberText(requirement.maxDeviation[k]) +
+            " is outside the range of the length formula, " + numberText(estimateSmallestDeviation) + " to " +
+            numberText(estimateLargestDeviation) + " times the step of " + numberText(static_cast<double>(step)) +
+            " between the desired values of bands " + std::to_string(b) + " and " + std::to_string(b + 1);
         return estimate;
       }
     }
     const long double width =
         (static_cast<long double>(bands[b + 1].lower) - bands[b].upper) / static_cast<long double>(requirement.fs);
-    const long double length = herrmannLength(requirement.maxDeviation[pass] / step,
-                                              requirement.maxDeviation[stop] / step, width);
+    const long double length =
+        herrmannLength(requirement.maxDeviation[pass] / step, requirement.maxDeviation[stop] / step, width);
     if (length > longest) longest = length;
   }
   if (!std::isfinite(longest) || longest > 9.0e15L) {

@@ -92,7 +92,8 @@ class Search {
         if (!requirement.weighted) spec_.bands[b].weight = weightOf(b);
       }
       designOptions_.gridDensity = options.gridDensity;
-      designOptions_.iterationLimit = options.iterationLimit > 0 ? options.iterationLimit : extendedDefaultIterationLimit;
+      designOptions_.iterationLimit =
+          options.iterationLimit > 0 ? options.iterationLimit : extendedDefaultIterationLimit;
       designOptions_.gapTolerance = options.gapTolerance;
       designOptions_.pool = options.pool;
       designOptions_.threads = options.threads;
@@ -249,11 +250,10 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
   found.message = requirementProblem(requirement, options.exact, !options.exact);
   if (!found.message.empty()) return found;
   const std::int32_t pathLongest = options.exact ? maxFilterLength : extendedMaxTaps;
-  const std::int32_t longest =
-      options.longest > 0 && options.longest < pathLongest ? options.longest : pathLongest;
+  const std::int32_t longest = options.longest > 0 && options.longest < pathLongest ? options.longest : pathLongest;
   if (!options.exact && options.gridDensity < extendedMinGridDensity) {
-    found.message = "grid density " + std::to_string(options.gridDensity) + " is below " +
-                    std::to_string(extendedMinGridDensity);
+    found.message =
+        "grid density " + std::to_string(options.gridDensity) + " is below " + std::to_string(extendedMinGridDensity);
     return found;
   }
   const std::vector<Band>& bands = requirement.bands;
@@ -292,12 +292,14 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
   if (evenForced.band >= 0) searchEven = false;
   if (!searchOdd && !searchEven) {
     // The parity asked for (or the last one left) and why it cannot be.
-    const bool even = options.parity == LengthParity::Even || (options.parity == LengthParity::Any && oddForced.band < 0);
+    const bool even =
+        options.parity == LengthParity::Even || (options.parity == LengthParity::Any && oddForced.band < 0);
     const ForcedZero& forced = even ? evenForced : oddForced;
     found.status = LengthStatus::NoLength;
-    found.message = std::string("no ") + (even ? "even" : "odd") + " length can meet it: " +
-                    (even ? "an even" : "an odd") + " length forces zero gain at " + numberText(forced.frequency) +
-                    ", where band " + std::to_string(forced.band) + " wants more than its deviation allows";
+    found.message = std::string("no ") + (even ? "even" : "odd") +
+                    " length can meet it: " + (even ? "an even" : "an odd") + " length forces zero gain at " +
+                    numberText(forced.frequency) + ", where band " + std::to_string(forced.band) +
+                    " wants more than its deviation allows";
     if (options.parity == LengthParity::Any) {
       found.message += ", and " + std::string(even ? "an odd" : "an even") + " length at " +
                        numberText((even ? oddForced : evenForced).frequency) + ", in band " +
@@ -319,8 +321,9 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
       if (step == 0.0L || !(width > 0.0L)) continue;
       auto scaled = [&](std::size_t k) {
         const long double d = requirement.maxDeviation[k] / step;
-        return d < estimateSmallestDeviation ? estimateSmallestDeviation
-                                             : d > estimateLargestDeviation ? estimateLargestDeviation : d;
+        return d < estimateSmallestDeviation  ? estimateSmallestDeviation
+               : d > estimateLargestDeviation ? estimateLargestDeviation
+                                              : d;
       };
       const std::size_t pass = below > above ? b : b + 1;
       const long double length = herrmannLength(scaled(pass), scaled(pass == b ? b + 1 : b), width);
@@ -338,7 +341,10 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
   const LengthRange oddRange = lengthRange(true, longest, options, requirement.type);
   const LengthRange evenRange = lengthRange(false, longest, options, requirement.type);
   if (!(searchOdd && oddRange.first <= oddRange.last) && !(searchEven && evenRange.first <= evenRange.last)) {
-    found.message = "no length of " + std::string(searchOdd && searchEven ? "either parity" : searchOdd ? "odd parity" : "even parity") +
+    found.message = "no length of " +
+                    std::string(searchOdd && searchEven ? "either parity"
+                                : searchOdd             ? "odd parity"
+                                                        : "even parity") +
                     " up to " + std::to_string(longest) + " can be designed" +
                     (options.exact ? " at grid density " + std::to_string(options.gridDensity) +
                                          " (the number of cosines times the density is limited to 3300)"

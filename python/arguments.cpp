@@ -71,8 +71,8 @@ std::vector<double> realVector(py::handle value, const std::string& name) {
   for (py::handle item : array) {
     const double real = item.cast<double>();
     if (!std::isfinite(real)) {
-      throw py::value_error(name + "[" + std::to_string(values.size()) + "] = " + std::string(py::repr(py::float_(real))) +
-                            " is not finite");
+      throw py::value_error(name + "[" + std::to_string(values.size()) +
+                            "] = " + std::string(py::repr(py::float_(real))) + " is not finite");
     }
     values.push_back(real);
   }
@@ -111,10 +111,10 @@ std::int32_t rangedInteger(py::handle value, const std::string& name, long long 
   const bool tooLarge = overflow > 0 || (overflow == 0 && wide > last);
   const bool tooSmall = overflow < 0 || (overflow == 0 && wide < first);
   if (tooLarge || tooSmall) {
-    const std::string range = last >= 1000000 ? "at least " + std::to_string(first)
-                                               : std::to_string(first) + " to " + std::to_string(last);
-    throw py::value_error(name + " must be " + range + where + "; " +
-                          std::string(py::str(owned)) + " is too " + (tooLarge ? "large" : "small"));
+    const std::string range =
+        last >= 1000000 ? "at least " + std::to_string(first) : std::to_string(first) + " to " + std::to_string(last);
+    throw py::value_error(name + " must be " + range + where + "; " + std::string(py::str(owned)) + " is too " +
+                          (tooLarge ? "large" : "small"));
   }
   return static_cast<std::int32_t>(wide);
 }
@@ -122,14 +122,16 @@ std::int32_t rangedInteger(py::handle value, const std::string& name, long long 
 }  // namespace
 
 std::int32_t numtapsArgument(py::handle value, bool exact) {
-  return rangedInteger(value, "numtaps", 3, exact ? 400 : 65535, exact ? " on the exact path" : " on the extended path");
+  return rangedInteger(value, "numtaps", 3, exact ? 400 : 65535,
+                       exact ? " on the exact path" : " on the extended path");
 }
 
 std::int32_t gridDensityArgument(py::handle value) { return rangedInteger(value, "grid_density", 4, 1000000, ""); }
 
 std::int32_t maxiterArgument(py::handle value, bool exact) {
   if (value.is_none()) return exact ? 25 : 100;
-  return rangedInteger(value, "maxiter", 1, exact ? 1000 : 100000, exact ? " on the exact path" : " on the extended path");
+  return rangedInteger(value, "maxiter", 1, exact ? 1000 : 100000,
+                       exact ? " on the exact path" : " on the extended path");
 }
 
 }  // namespace firdesign_python

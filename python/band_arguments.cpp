@@ -16,8 +16,8 @@ std::string indexed(const std::string& name, std::size_t index) { return name + 
 
 // One number of an entry; TypeError naming the expected kinds otherwise.
 double entryNumber(py::handle value, const std::string& name, const std::string& expected) {
-  if (value.is_none() || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) ||
-      PyComplex_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+  if (value.is_none() || PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || PyComplex_Check(value.ptr()) ||
+      PyBool_Check(value.ptr())) {
     throw py::type_error(name + " must be " + expected + ", not " + kindName(value));
   }
   const double real = PyFloat_AsDouble(value.ptr());
@@ -35,7 +35,7 @@ double entryNumber(py::handle value, const std::string& name, const std::string&
 // callables.
 std::vector<BandEntry> entries(py::handle values, const std::string& name, std::size_t bandCount, bool pairs,
                                bool exact) {
-  const std::string expected = exact ? "a real number on the exact path"
+  const std::string expected = exact   ? "a real number on the exact path"
                                : pairs ? "a real number, a pair of real numbers or a callable"
                                        : "a real number or a callable";
   if (values.is_none() || PyUnicode_Check(values.ptr()) || PyBytes_Check(values.ptr()) ||
@@ -129,14 +129,14 @@ BandArguments bandArguments(py::handle bands, py::handle desired, py::handle wei
     if (b > 0) {
       const double previous = edges[2 * b - 1];
       if (lower < previous) {
-        throw py::value_error("band " + std::to_string(b) + " overlaps band " + std::to_string(b - 1) +
-                              ": bands[" + std::to_string(2 * b) + "] = " + edgeText(lower) +
-                              " is below bands[" + std::to_string(2 * b - 1) + "] = " + edgeText(previous) +
+        throw py::value_error("band " + std::to_string(b) + " overlaps band " + std::to_string(b - 1) + ": bands[" +
+                              std::to_string(2 * b) + "] = " + edgeText(lower) + " is below bands[" +
+                              std::to_string(2 * b - 1) + "] = " + edgeText(previous) +
                               "; bands must ascend without overlapping");
       }
       if (lower == previous && !rules.touchingAllowed) {
-        throw py::value_error("adjacent bands need a transition gap: bands[" + std::to_string(2 * b) + "] = " +
-                              edgeText(lower) + " equals bands[" + std::to_string(2 * b - 1) + "]");
+        throw py::value_error("adjacent bands need a transition gap: bands[" + std::to_string(2 * b) +
+                              "] = " + edgeText(lower) + " equals bands[" + std::to_string(2 * b - 1) + "]");
       }
     }
   }
@@ -210,7 +210,8 @@ double BandCallbacks::call(PyObject* callable, const std::string& name, bool wei
   if (!std::isfinite(real) || (weight && !(real > 0.0))) {
     failed_ = true;
     message_ = name + "(" + edgeText(f) + ") returned " + edgeText(real) + "; " +
-               (weight ? "a weight function must return a finite number above 0" : "a band function must return a finite number");
+               (weight ? "a weight function must return a finite number above 0"
+                       : "a band function must return a finite number");
     return nan;
   }
   return real;

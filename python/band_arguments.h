@@ -30,19 +30,19 @@ struct BandEntry {
 };
 
 struct BandArguments {
-  std::vector<double> edges;        // as given, units of fs
-  std::vector<BandEntry> desired;   // one per band
-  std::vector<BandEntry> weights;   // one per band (all 1 when weight is None)
-  std::vector<double> limits;       // the length calls: max_deviation per band
+  std::vector<double> edges;       // as given, units of fs
+  std::vector<BandEntry> desired;  // one per band
+  std::vector<BandEntry> weights;  // one per band (all 1 when weight is None)
+  std::vector<double> limits;      // the length calls: max_deviation per band
   bool weightGiven = false;
   double fs = 1.0;
 };
 
 // What a call checks, and in whose words.
 struct BandRules {
-  bool exact = false;             // numbers only, at most 10 bands
-  bool touchingAllowed = true;    // neighbouring bands may share an edge
-  bool limits = false;            // a max_deviation argument instead of (or beside) weight
+  bool exact = false;           // numbers only, at most 10 bands
+  bool touchingAllowed = true;  // neighbouring bands may share an edge
+  bool limits = false;          // a max_deviation argument instead of (or beside) weight
 };
 
 // The checks, in order: fs finite and above 0; an even number of finite

@@ -253,8 +253,8 @@ Design extendedDesignOf(const filterdesign::Design& result, FilterType type, dou
   py::tuple peaks(result.transitionPeaks.size());
   for (std::size_t k = 0; k < result.transitionPeaks.size(); ++k) {
     const filterdesign::TransitionPeak& peak = result.transitionPeaks[k];
-    peaks[k] = py::reinterpret_borrow<py::object>(transitionPeakType)(
-        peak.gap, peak.lowerEdge, peak.upperEdge, peak.frequency, peak.gain, peak.overshoot);
+    peaks[k] = py::reinterpret_borrow<py::object>(transitionPeakType)(peak.gap, peak.lowerEdge, peak.upperEdge,
+                                                                      peak.frequency, peak.gain, peak.overshoot);
   }
   design.transitionPeaks = peaks;
   design.fs = fs;
@@ -276,9 +276,10 @@ py::object deliver(Design design, bool strict, const std::string& engineMessage,
               " iterations; try a larger maxiter" + (exact ? " (up to 1000) or exact=False" : "") +
               ", or a wider transition band";
   } else if (outcome == "deviation_stalled") {
-    message = "the exchange's deviation stopped growing before it converged (the program's failure-to-converge "
-              "notice); check the measured_band_deviations of error.design, or try exact=False, a wider "
-              "transition band or another grid_density";
+    message =
+        "the exchange's deviation stopped growing before it converged (the program's failure-to-converge "
+        "notice); check the measured_band_deviations of error.design, or try exact=False, a wider "
+        "transition band or another grid_density";
   } else {
     message = "the design did not reach a certificate gap below the tolerance";
     if (!engineMessage.empty()) message += " (" + engineMessage + ")";
@@ -388,8 +389,8 @@ void addDesignClass(py::module_& module) {
             py::array_t<double> db(h.size());
             for (py::ssize_t k = 0; k < h.size(); ++k) {
               const double magnitude = std::abs(h.data()[k]);
-              db.mutable_data()[k] = magnitude == 0.0 ? -std::numeric_limits<double>::infinity()
-                                                      : 20.0 * std::log10(magnitude);
+              db.mutable_data()[k] =
+                  magnitude == 0.0 ? -std::numeric_limits<double>::infinity() : 20.0 * std::log10(magnitude);
             }
             return py::make_tuple(frequencies, db);
           },

@@ -24,8 +24,7 @@ void addDesignError(py::module_& module);
 // Raises DesignError(message) with outcome "no_length", and the best
 // deviations reached (measured) at best_numtaps (None when none was
 // designed).
-[[noreturn]] void raiseNoLength(const std::string& message, const std::vector<double>& bestDeviations,
-                                int bestLength);
+[[noreturn]] void raiseNoLength(const std::string& message, const std::vector<double>& bestDeviations, int bestLength);
 
 // Raises ConvergenceError(message) carrying `design` (a firdesign.Design).
 [[noreturn]] void raiseConvergenceError(const std::string& message, py::object design, const std::string& outcome);

@@ -9,7 +9,6 @@
 #include "python/design_error.h"
 #include "python/shared_pool.h"
 
-
 namespace firdesign_python {
 
 namespace py = pybind11;

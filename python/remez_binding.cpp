@@ -154,9 +154,9 @@ void warnForcedZeros(std::int32_t numtaps, filterdesign::FilterType type, const 
     } else {
       continue;
     }
-    warnForcedZero("band " + std::to_string(b) + " (" + edgeText(lower) + " to " + edgeText(upper) +
-                   ") wants gain " + edgeText(type == filterdesign::FilterType::Differentiator ? value * upper : value) +
-                   " at " + point + "; " + remedy);
+    warnForcedZero("band " + std::to_string(b) + " (" + edgeText(lower) + " to " + edgeText(upper) + ") wants gain " +
+                   edgeText(type == filterdesign::FilterType::Differentiator ? value * upper : value) + " at " + point +
+                   "; " + remedy);
   }
 }
 
@@ -168,8 +168,8 @@ py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const
   std::vector<double> measured(arguments.desired.size(), 0.0);
   std::vector<filterdesign::Band> bands(arguments.desired.size());
   for (std::size_t b = 0; b < bands.size(); ++b) {
-    bands[b] = filterdesign::Band::constant(arguments.edges[2 * b], arguments.edges[2 * b + 1],
-                                            arguments.desired[b].lower);
+    bands[b] =
+        filterdesign::Band::constant(arguments.edges[2 * b], arguments.edges[2 * b + 1], arguments.desired[b].lower);
   }
   {
     py::gil_scoped_release release;
