@@ -55,27 +55,43 @@ struct Measure {
   }
 };
 
-// The largest error between a grid point's neighbours a and b (the grid
-// point lying between them), by golden-section search.
-long double refinedMaximum(const Measure& measure, const Band& band, long double a, long double b, long double best) {
-  const long double ratio = 0.6180339887498948482L;
-  long double x1 = b - ratio * (b - a);
-  long double x2 = a + ratio * (b - a);
-  long double e1 = measure.error(band, round64(x1));
-  long double e2 = measure.error(band, round64(x2));
-  for (int step = 0; step < 40 && b - a > 1e-15L * (1.0L + std::fabs(b)); ++step) {
-    if (e1 > e2) {
-      b = x2, x2 = x1, e2 = e1;
-      x1 = b - ratio * (b - a);
-      e1 = measure.error(band, round64(x1));
+// The largest error near a grid maximum m between its neighbours a and b,
+// by parabolic interpolation through the best point and its neighbours,
+// with a golden-section step into the larger side whenever the parabola's
+// vertex is unusable (a safeguarded search in the manner of Brent's).
+// Ripples crowd near band edges, where the grid may hold only two or three
+// points per ripple and a single parabola would land off the peak.
+long double refinedMaximum(const Measure& measure, const Band& band, long double a, long double m, long double b,
+                           long double ea, long double em, long double eb, long double best) {
+  const long double golden = 0.3819660112501051518L;  // 1 - 1/phi
+  const long double span = b - a;
+  for (int step = 0; step < 12 && b - a > 1e-6L * span; ++step) {
+    const long double left = (m - a) * (em - eb);
+    const long double right = (m - b) * (em - ea);
+    const long double denominator = left - right;
+    long double x = denominator != 0.0L ? m - 0.5L * ((m - a) * left - (m - b) * right) / denominator : m;
+    const long double guard = 1e-3L * (b - a);
+    if (!(x > a + guard && x < b - guard) || std::fabs(x - m) < guard) {
+      x = m - a > b - m ? m - golden * (m - a) : m + golden * (b - m);
+    }
+    const long double ex = measure.error(band, round64(x));
+    if (ex > best) best = ex;
+    // The next three points: the best of a, x, m, b with its neighbours.
+    if (x < m) {
+      if (ex > em) {
+        b = m, eb = em, m = x, em = ex;
+      } else {
+        a = x, ea = ex;
+      }
     } else {
-      a = x1, x1 = x2, e1 = e2;
-      x2 = a + ratio * (b - a);
-      e2 = measure.error(band, round64(x2));
+      if (ex > em) {
+        a = m, ea = em, m = x, em = ex;
+      } else {
+        b = x, eb = ex;
+      }
     }
   }
-  const long double found = e1 > e2 ? e1 : e2;
-  return found > best ? found : best;
+  return best;
 }
 
 // One band's largest error: its edges and `points` evenly spaced points,
@@ -86,13 +102,14 @@ long double bandMaximum(const Measure& measure, const Band& band, std::int64_t p
   if (!(width > 0.0L)) return measure.error(band, band.lower);
   long double best = 0.0L;
   long double before = -1.0L, middle = -1.0L;  // errors at the two previous points
+  auto at = [&](std::int64_t k) {
+    return k == points ? static_cast<long double>(band.upper) : lower + width * static_cast<long double>(k) / points;
+  };
   for (std::int64_t k = 0; k <= points; ++k) {
-    const double f = k == points ? band.upper : round64(lower + width * static_cast<long double>(k) / points);
-    const long double e = measure.error(band, f);
+    const long double e = measure.error(band, round64(at(k)));
     if (e > best) best = e;
     if (k >= 2 && middle >= before && middle >= e) {
-      best = refinedMaximum(measure, band, lower + width * static_cast<long double>(k - 2) / points,
-                            lower + width * static_cast<long double>(k) / points, best);
+      best = refinedMaximum(measure, band, at(k - 2), at(k - 1), at(k), before, middle, e, best);
     }
     before = middle, middle = e;
   }
@@ -129,7 +146,11 @@ double linearPhaseAmplitude(std::span<const double> taps, bool antisymmetric, do
   const std::size_t count = taps.size();
   if (count == 0) return 0.0;
   const long double omega = 2.0L * pi * (static_cast<long double>(frequency) / fs);
-  const long double twoCos = 2.0L * std::cos(omega);
+  // The cosine and sines in double: their rounding (1e-16) is far below any
+  // deviation the evaluation is asked about, and the long double functions
+  // would cost most of a dense evaluation's time.
+  const double w = round64(omega);
+  const long double twoCos = 2.0L * std::cos(w);
   const bool odd = count % 2 == 1;
   const std::size_t half = count / 2;  // terms of the sum
   // t[k] = cos(k w) or sin(k w) (odd length), cos((k - 1/2) w) or
@@ -138,10 +159,10 @@ double linearPhaseAmplitude(std::span<const double> taps, bool antisymmetric, do
   long double previous, current;
   if (odd) {
     previous = antisymmetric ? 0.0L : 1.0L;
-    current = antisymmetric ? std::sin(omega) : std::cos(omega);
+    current = antisymmetric ? std::sin(w) : twoCos / 2.0L;
   } else {
-    previous = antisymmetric ? -std::sin(omega / 2.0L) : std::cos(omega / 2.0L);
-    current = antisymmetric ? std::sin(omega / 2.0L) : std::cos(omega / 2.0L);
+    previous = antisymmetric ? -std::sin(w / 2.0) : std::cos(w / 2.0);
+    current = -previous * (antisymmetric ? 1.0L : -1.0L);
   }
   long double sum = odd && !antisymmetric ? static_cast<long double>(taps[half]) : 0.0L;
   const std::size_t centre = odd ? half : half;  // taps[centre - k] pairs with t[k]
@@ -167,7 +188,7 @@ bool measureBandDeviations(std::span<const double> taps, FilterType type, std::s
   auto pointsOf = [&](const Band& band) {
     if (!(totalWidth > 0.0L)) return std::int64_t{1};
     const long double share = (static_cast<long double>(band.upper) - band.lower) / totalWidth;
-    const std::int64_t points = static_cast<std::int64_t>(std::ceil(32.0L * cosines * share));
+    const std::int64_t points = static_cast<std::int64_t>(std::ceil(16.0L * cosines * share));
     return points < 16 ? std::int64_t{16} : points;
   };
   Measure measure{taps, antisymmetric, type, fs, 1.0L};

@@ -32,8 +32,9 @@ bool frequencyResponse(std::span<const double> taps, std::span<const double> fre
 double linearPhaseAmplitude(std::span<const double> taps, bool antisymmetric, double frequency, double fs);
 
 // Per band, the largest |desired(f) - A(f)| over the band's edges, a grid
-// of at least 32 points per cosine of the filter spread over the bands, and
-// each local maximum of the error located between its grid neighbours. A
+// of 16 points per cosine of the filter spread over the bands (at least 16
+// in each band), and each local maximum of the error located between its
+// grid neighbours by a safeguarded parabolic search. A
 // multiband filter is symmetric; a differentiator or Hilbert transformer
 // antisymmetric, compared with the desired response in the orientation of
 // its taps (a design whose amplitude has the opposite sign of its desired

@@ -56,8 +56,8 @@ band_deviations : numpy.ndarray of float64, shape (nbands,)
     -147 dB). Extended path: the same as measured_band_deviations.
 measured_band_deviations : numpy.ndarray of float64, shape (nbands,)
     Each band's largest ``|desired(f) - amplitude(f)|``, measured from the
-    returned taps on a dense evaluation (at least 32 points per cosine of
-    the filter, every local maximum refined). This is what the filter
+    returned taps on a dense evaluation (16 points per cosine of the filter,
+    every local maximum of the error located between them). This is what the filter
     really does.
 band_deviations_db : numpy.ndarray of float64, shape (nbands,)
     ``20 log10(band_deviation + desired)`` in dB for bandpass filters; NaN

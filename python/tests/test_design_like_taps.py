@@ -61,6 +61,27 @@ class LikeItsTaps(unittest.TestCase):
             firdesign.Design.__new__(firdesign.Design).__setstate__((1, 2))
 
 
+class MeasuredDeviations(unittest.TestCase):
+    def test_agree_with_a_dense_numpy_evaluation(self):
+        cases = [(31, [0, .1, .2, .5], [1, 0], "bandpass"), (101, [0, .1, .12, .5], [1, 0], "bandpass"),
+                 (24, [0, .1, .15, .3, .35, .5], [0, 1, 0], "bandpass"), (21, [.05, .45], [1], "hilbert"),
+                 (20, [0, .4], [1], "differentiator"), (301, [0, .2, .22, .5], [1, 0], "bandpass")]
+        for exact in (True, False):
+            for numtaps, bands, desired, kind in cases:
+                with self.subTest(numtaps=numtaps, type=kind, exact=exact):
+                    design = firdesign.remez(numtaps, bands, desired, type=kind, exact=exact, strict=False)
+                    for b, value in enumerate(desired):
+                        f = numpy.linspace(bands[2 * b], bands[2 * b + 1], 20001)
+                        gain = numpy.abs(direct_response(design.taps, f, 1.0))
+                        want = value * f if kind == "differentiator" else value
+                        dense = numpy.abs(want - gain).max()
+                        measured = design.measured_band_deviations[b]
+                        # Never below what a 20001-point grid finds, and not
+                        # far above it (the refined peaks lie between its points).
+                        self.assertGreaterEqual(measured, dense * (1 - 1e-9))
+                        self.assertLessEqual(measured, dense * (1 + 1e-3))
+
+
 class Response(unittest.TestCase):
     def test_agrees_with_a_direct_evaluation(self):
         for design in designs():
