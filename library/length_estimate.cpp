@@ -10,7 +10,7 @@ namespace filterdesign {
 
 using namespace detail;
 
-std::string numberText(double value) {
+std::string shortestNumberText(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value);
   return std::string(text, end.ptr);
@@ -41,7 +41,7 @@ std::string requirementProblem(const LengthRequirement& requirement, bool exact,
     return std::to_string(requirement.maxDeviation.size()) + " deviation limits for " + std::to_string(bands.size()) +
            " bands";
   }
-  if (!std::isfinite(fs) || !(fs > 0.0)) return "fs " + numberText(fs) + " is not a finite value above 0";
+  if (!std::isfinite(fs) || !(fs > 0.0)) return "fs " + shortestNumberText(fs) + " is not a finite value above 0";
   if (requirement.type != FilterType::Multiband && requirement.type != FilterType::Differentiator &&
       requirement.type != FilterType::Hilbert) {
     return "type " + std::to_string(static_cast<std::int32_t>(requirement.type)) + " is not a filter type";
@@ -50,33 +50,33 @@ std::string requirementProblem(const LengthRequirement& requirement, bool exact,
     const Band& band = bands[b];
     const std::string name = "band " + std::to_string(b) + ": ";
     if (!std::isfinite(band.lower) || !std::isfinite(band.upper)) {
-      return name + "edges " + numberText(band.lower) + " and " + numberText(band.upper) + " must be finite";
+      return name + "edges " + shortestNumberText(band.lower) + " and " + shortestNumberText(band.upper) + " must be finite";
     }
-    if (band.lower < 0.0) return name + "lower edge " + numberText(band.lower) + " is below 0";
+    if (band.lower < 0.0) return name + "lower edge " + shortestNumberText(band.lower) + " is below 0";
     if (band.upper > fs / 2.0) {
-      return name + "upper edge " + numberText(band.upper) + " is above fs/2 = " + numberText(fs / 2.0);
+      return name + "upper edge " + shortestNumberText(band.upper) + " is above fs/2 = " + shortestNumberText(fs / 2.0);
     }
     if (!(band.lower < band.upper)) {
-      return name + "lower edge " + numberText(band.lower) + " is not below its upper edge " + numberText(band.upper);
+      return name + "lower edge " + shortestNumberText(band.lower) + " is not below its upper edge " + shortestNumberText(band.upper);
     }
     if (b > 0) {
       const double previous = bands[b - 1].upper;
       if (band.lower < previous || (!touchingAllowed && band.lower == previous)) {
-        return name + "lower edge " + numberText(band.lower) + (band.lower < previous ? " lies below" : " equals") +
-               " the upper edge " + numberText(previous) + " of band " + std::to_string(b - 1) +
+        return name + "lower edge " + shortestNumberText(band.lower) + (band.lower < previous ? " lies below" : " equals") +
+               " the upper edge " + shortestNumberText(previous) + " of band " + std::to_string(b - 1) +
                (band.lower < previous ? ": bands may not overlap" : ": adjacent bands need a transition gap");
       }
     }
     const double deviation = requirement.maxDeviation[b];
     if (!std::isfinite(deviation) || !(deviation > 0.0)) {
-      return name + "maximum deviation " + numberText(deviation) + " is not a finite value above 0";
+      return name + "maximum deviation " + shortestNumberText(deviation) + " is not a finite value above 0";
     }
     if (!band.desiredFunction && (!std::isfinite(band.desiredLower) || !std::isfinite(band.desiredUpper))) {
       return name + "desired value " +
-             numberText(std::isfinite(band.desiredLower) ? band.desiredUpper : band.desiredLower) + " is not finite";
+             shortestNumberText(std::isfinite(band.desiredLower) ? band.desiredUpper : band.desiredLower) + " is not finite";
     }
     if (requirement.weighted && !band.weightFunction && (!std::isfinite(band.weight) || !(band.weight > 0.0))) {
-      return name + "weight " + numberText(band.weight) + " is not a finite value above 0";
+      return name + "weight " + shortestNumberText(band.weight) + " is not a finite value above 0";
     }
     if (exact && (band.desiredFunction || band.weightFunction || band.desiredLower != band.desiredUpper)) {
       return name + "the exact path takes one desired value and one weight per band";
@@ -123,9 +123,9 @@ LengthEstimate estimateLength(const LengthRequirement& requirement) {
       const long double scaled = requirement.maxDeviation[k] / step;
       if (scaled < estimateSmallestDeviation || scaled > estimateLargestDeviation) {
         estimate.message =
-            "band " + std::to_string(k) + ": maximum deviation " + numberText(requirement.maxDeviation[k]) +
-            " is outside the range of the length formula, " + numberText(estimateSmallestDeviation) + " to " +
-            numberText(estimateLargestDeviation) + " times the step of " + numberText(static_cast<double>(step)) +
+            "band " + std::to_string(k) + ": maximum deviation " + shortestNumberText(requirement.maxDeviation[k]) +
+            " is outside the range of the length formula, " + shortestNumberText(estimateSmallestDeviation) + " to " +
+            shortestNumberText(estimateLargestDeviation) + " times the step of " + shortestNumberText(static_cast<double>(step)) +
             " between the desired values of bands " + std::to_string(b) + " and " + std::to_string(b + 1);
         return estimate;
       }

@@ -8,7 +8,7 @@
 namespace filterdesign {
 
 // The shortest text that reads back as the same double ("0.15", "1e-15").
-std::string numberText(double value);
+std::string shortestNumberText(double value);
 
 // Empty when the requirement can be worked on (by the exact path when exact
 // is set); otherwise what is wrong, naming the band (0-based) and the value.

@@ -241,7 +241,7 @@ LengthRange lengthRange(bool odd, std::int32_t longest, const LengthSearchOption
 
 std::string deviationsText(const std::vector<double>& deviations) {
   std::string text;
-  for (std::size_t b = 0; b < deviations.size(); ++b) text += (b ? ", " : "") + numberText(deviations[b]);
+  for (std::size_t b = 0; b < deviations.size(); ++b) text += (b ? ", " : "") + shortestNumberText(deviations[b]);
   return text;
 }
 
@@ -268,8 +268,8 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
   }
   for (std::size_t b = 0; b < bands.size(); ++b) {
     if (requirement.maxDeviation[b] < smallestRelativeDeviation * largestGain) {
-      found.message = "band " + std::to_string(b) + ": maximum deviation " + numberText(requirement.maxDeviation[b]) +
-                      " is below 1e-12 of the largest desired gain " + numberText(largestGain) +
+      found.message = "band " + std::to_string(b) + ": maximum deviation " + shortestNumberText(requirement.maxDeviation[b]) +
+                      " is below 1e-12 of the largest desired gain " + shortestNumberText(largestGain) +
                       ": rounding, not the length, decides it";
       return found;
     }
@@ -278,7 +278,7 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
                                     desiredGain(bands[b], requirement.type, bands[b].lower));
       if (jump > requirement.maxDeviation[b - 1] + requirement.maxDeviation[b]) {
         found.message = "bands " + std::to_string(b - 1) + " and " + std::to_string(b) + " touch at " +
-                        numberText(bands[b].lower) + " with desired gains " + numberText(jump) +
+                        shortestNumberText(bands[b].lower) + " with desired gains " + shortestNumberText(jump) +
                         " apart, more than their two deviations allow: adjacent bands need a transition gap";
         return found;
       }
@@ -298,11 +298,11 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
     found.status = LengthStatus::NoLength;
     found.message = std::string("no ") + (even ? "even" : "odd") +
                     " length can meet it: " + (even ? "an even" : "an odd") + " length forces zero gain at " +
-                    numberText(forced.frequency) + ", where band " + std::to_string(forced.band) +
+                    shortestNumberText(forced.frequency) + ", where band " + std::to_string(forced.band) +
                     " wants more than its deviation allows";
     if (options.parity == LengthParity::Any) {
       found.message += ", and " + std::string(even ? "an odd" : "an even") + " length at " +
-                       numberText((even ? oddForced : evenForced).frequency) + ", in band " +
+                       shortestNumberText((even ? oddForced : evenForced).frequency) + ", in band " +
                        std::to_string((even ? oddForced : evenForced).band);
     }
     return found;
@@ -331,7 +331,7 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
     }
     if (!(estimate <= 2.0L * longest)) {
       found.status = LengthStatus::NoLength;
-      found.message = "the length formula estimates " + numberText(static_cast<double>(std::ceil(estimate))) +
+      found.message = "the length formula estimates " + shortestNumberText(static_cast<double>(std::ceil(estimate))) +
                       " taps, far beyond the longest of " + std::to_string(longest);
       return found;
     }
