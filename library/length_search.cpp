@@ -124,7 +124,10 @@ class Search {
       // Deviations fall roughly exponentially with the length; when many
       // more taps bring no real improvement, rounding decides and no
       // longer length will meet the requirement either.
-      if (step >= 16 && lastRatio_ > 0.9 * lowerRatio) return 0;
+      if (step >= 16 && lastRatio_ > 0.9 * lowerRatio) {
+        stalledAt_ = upper;
+        return 0;
+      }
       lower = upper;
       lowerRatio = lastRatio_;
     }
@@ -154,6 +157,7 @@ class Search {
   }
 
   bool outOfMemory() const { return outOfMemory_; }
+  std::int32_t stalledAt() const { return stalledAt_; }
   double bestRatio() const { return bestRatio_; }
   std::int32_t bestLength() const { return bestLength_; }
   const std::vector<double>& bestDeviations() const { return bestDeviations_; }
@@ -218,6 +222,7 @@ class Search {
   bool outOfMemory_ = false;
   double bestRatio_ = INFINITY;
   double lastRatio_ = INFINITY;  // of the length meets() last designed
+  std::int32_t stalledAt_ = 0;   // the length at which longer designs stopped improving
   std::int32_t bestLength_ = 0;
   std::vector<double> bestDeviations_;
 };
@@ -268,9 +273,9 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
   }
   for (std::size_t b = 0; b < bands.size(); ++b) {
     if (requirement.maxDeviation[b] < smallestRelativeDeviation * largestGain) {
-      found.message = "band " + std::to_string(b) + ": maximum deviation " + shortestNumberText(requirement.maxDeviation[b]) +
-                      " is below 1e-12 of the largest desired gain " + shortestNumberText(largestGain) +
-                      ": rounding, not the length, decides it";
+      found.message = "band " + std::to_string(b) + ": maximum deviation " +
+                      shortestNumberText(requirement.maxDeviation[b]) + " is below 1e-12 of the largest desired gain " +
+                      shortestNumberText(largestGain) + ": rounding, not the length, decides it";
       return found;
     }
     if (b > 0 && bands[b].lower == bands[b - 1].upper) {
@@ -365,6 +370,10 @@ MinimumLength search(const LengthRequirement& requirement, const LengthSearchOpt
     found.bestLength = lengths.bestLength();
     found.measuredDeviations = lengths.bestDeviations();
     found.message = "no length up to " + std::to_string(longest) + " meets these deviations";
+    if (lengths.stalledAt() > 0) {
+      found.message += " (designs stopped improving by " + std::to_string(lengths.stalledAt()) +
+                       " taps: rounding, not the length, decides them)";
+    }
     if (lengths.bestLength() > 0) {
       found.message += "; the closest, " + std::to_string(lengths.bestLength()) + " taps, reached " +
                        deviationsText(lengths.bestDeviations());

@@ -3,7 +3,10 @@ ValueError naming the argument and its value for what the module's own
 checks refuse (before anything is designed, on both paths), DesignError for
 what the engine refuses. Nothing a caller passes may crash the
 interpreter."""
+import json
 import math
+import subprocess
+import sys
 import unittest
 import warnings
 
@@ -128,35 +131,61 @@ class Refusals(unittest.TestCase):
             firdesign.remez(11, [0, 0.125, 0.25, 0.5], [1, 0], [1, 1], "bandpass")
 
 
+# Each case of DegenerateInputs, run in a child interpreter so that a call
+# that never returns fails the test (naming the case) instead of hanging it.
+_DEGENERATE_CHILD = r"""
+import json, sys, warnings
+import numpy
+import firdesign
+warnings.simplefilter("ignore", firdesign.ForcedZeroWarning)
+for line in sys.stdin:
+    arguments = json.loads(line)
+    try:
+        design = firdesign.remez(**arguments, strict=False)
+        result = dict(numtaps=len(design), finite=bool(numpy.isfinite(design.taps).all()),
+                      deviation=design.deviation)
+    except ValueError as error:  # DesignError included
+        result = dict(error=str(error))
+    print(json.dumps(result), flush=True)
+"""
+
+
 class DegenerateInputs(unittest.TestCase):
     """Either a design, a DesignError or the module's ValueError, never a
-    crash or another error."""
+    crash, a hang or another error."""
+
+    CASES = [
+        dict(fs=1e-300), dict(fs=1e300), dict(fs=5e-324),
+        dict(bands=[0, 1e300, 1e301, 1e302]), dict(bands=[0.0, 5e-324, 0.25, 0.5]),
+        dict(desired=[1e300, 0]), dict(desired=[-1e300, 1e300]), dict(desired=[1e-300, 0]),
+        dict(desired=[3.5e38, 0]), dict(weight=[1e300, 1]), dict(weight=[1e-300, 1]),
+        dict(weight=[3.5e38, 1e-45]), dict(numtaps=3, bands=[0.05 * k for k in range(20)], desired=[1] * 10),
+        dict(numtaps=400, bands=[0.0, 1e-9, 0.5 - 1e-9, 0.5]),
+        dict(numtaps=3, grid_density=1100), dict(type="hilbert", bands=[0.0, 0.5], desired=[1.0]),
+        dict(type="hilbert", numtaps=12, bands=[0.0, 0.5], desired=[1e30]),
+        dict(type="differentiator", bands=[0.0, 0.5], desired=[0.0]),
+        dict(type="differentiator", numtaps=10, bands=[0.25, 0.5], desired=[1e38]),
+    ]
 
     def test_extreme_numbers_give_a_design_or_a_named_refusal(self):
-        cases = [
-            dict(fs=1e-300), dict(fs=1e300), dict(fs=5e-324),
-            dict(bands=[0, 1e300, 1e301, 1e302]), dict(bands=[0.0, 5e-324, 0.25, 0.5]),
-            dict(desired=[1e300, 0]), dict(desired=[-1e300, 1e300]), dict(desired=[1e-300, 0]),
-            dict(desired=[3.5e38, 0]), dict(weight=[1e300, 1]), dict(weight=[1e-300, 1]),
-            dict(weight=[3.5e38, 1e-45]), dict(numtaps=3, bands=[0.05 * k for k in range(20)], desired=[1] * 10),
-            dict(numtaps=400, bands=[0.0, 1e-9, 0.5 - 1e-9, 0.5]),
-            dict(numtaps=3, grid_density=1100), dict(type="hilbert", bands=[0.0, 0.5], desired=[1.0]),
-            dict(type="hilbert", numtaps=12, bands=[0.0, 0.5], desired=[1e30]),
-            dict(type="differentiator", bands=[0.0, 0.5], desired=[0.0]),
-            dict(type="differentiator", numtaps=10, bands=[0.25, 0.5], desired=[1e38]),
-        ]
         for path in PATHS:
-            for case in cases:
-                with self.subTest(case=case, **path), warnings.catch_warnings():
-                    warnings.simplefilter("ignore", firdesign.ForcedZeroWarning)
+            for case in self.CASES:
+                arguments = dict(LOWPASS, **case, **path)
+                with self.subTest(case=case, **path):
                     try:
-                        design = call(**case, **path, strict=False)
-                    except ValueError as error:  # DesignError included
-                        self.assertTrue(str(error))
+                        child = subprocess.run([sys.executable, "-c", _DEGENERATE_CHILD],
+                                               input=json.dumps(arguments) + "\n", capture_output=True, text=True,
+                                               timeout=120)
+                    except subprocess.TimeoutExpired:
+                        self.fail("no answer within 120 s")
+                    self.assertEqual(child.returncode, 0, child.stderr)
+                    result = json.loads(child.stdout)
+                    if "error" in result:
+                        self.assertTrue(result["error"])
                         continue
-                    self.assertEqual(len(design.taps), case.get("numtaps", 11))
-                    self.assertTrue(numpy.isfinite(design.taps).all())
-                    self.assertGreaterEqual(design.deviation, 0.0)
+                    self.assertEqual(result["numtaps"], arguments["numtaps"])
+                    self.assertTrue(result["finite"])
+                    self.assertGreaterEqual(result["deviation"], 0.0)
 
 
 class DesignFields(unittest.TestCase):
