@@ -8,7 +8,6 @@ import math
 import subprocess
 import sys
 import unittest
-import warnings
 
 import numpy
 

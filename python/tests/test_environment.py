@@ -4,6 +4,7 @@ import ctypes
 import ctypes.util
 import signal
 import threading
+import time
 import unittest
 import warnings
 
@@ -47,6 +48,32 @@ class Threads(unittest.TestCase):
                 for thread in threads:
                     thread.join()
                 self.assertEqual(results, [[design] * REPEATS for design in sequential])
+
+
+class GlobalInterpreterLock(unittest.TestCase):
+    def test_callables_run_on_the_calling_thread_and_the_exchange_without_the_lock(self):
+        calls = []
+        finished = []
+
+        def weight(f):
+            calls.append((threading.get_ident(), time.monotonic()))
+            return 1.0 + f
+
+        def design():
+            firdesign.remez(1025, [0, 1 / 128, 1 / 64, 0.5], [1, 0], [1, weight], threads=1)
+            finished.append(time.monotonic())
+
+        worker = threading.Thread(target=design)
+        worker.start()
+        ticks = []
+        while worker.is_alive():
+            ticks.append(time.monotonic())
+            time.sleep(0.001)
+        worker.join()
+        self.assertEqual({ident for ident, _ in calls}, {worker.ident})
+        last_call = max(moment for _, moment in calls)
+        # This thread ran while the exchange did, after the last callable.
+        self.assertTrue(any(last_call < tick < finished[0] for tick in ticks))
 
 
 class _FloatingPointState:
