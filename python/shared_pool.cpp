@@ -7,6 +7,7 @@
 
 namespace firdesign_python {
 
+#if FIRDESIGN_SHARED_POOL
 filterdesign::DesignPool* sharedPool() {
   // Never destroyed: its threads wait idle until the process ends, so that
   // no interpreter shutdown order can stop them under a running design.
@@ -18,6 +19,11 @@ filterdesign::DesignPool* sharedPool() {
   });
   return pool;
 }
+#else
+// Until the library defines the shared pool, each call runs on its calling
+// thread alone, which also never oversubscribes the machine.
+filterdesign::DesignPool* sharedPool() { return nullptr; }
+#endif
 
 std::int32_t threadsArgument(py::handle threads) {
   if (threads.is_none()) return -1;

@@ -174,9 +174,9 @@ class DegenerateInputs(unittest.TestCase):
                     try:
                         child = subprocess.run([sys.executable, "-c", _DEGENERATE_CHILD],
                                                input=json.dumps(arguments) + "\n", capture_output=True, text=True,
-                                               timeout=120)
+                                               timeout=60)
                     except subprocess.TimeoutExpired:
-                        self.fail("no answer within 120 s")
+                        self.fail("no answer within 60 s")
                     self.assertEqual(child.returncode, 0, child.stderr)
                     result = json.loads(child.stdout)
                     if "error" in result:
