@@ -67,12 +67,11 @@ strict : bool, optional
     Raise ConvergenceError for a design that did not converge (default);
     False returns it, with ``converged`` False.
 threads : int, optional
-    Threads for this call's error sweeps (extended path), 1 to 256; 1 runs
-    it on the calling thread alone. By default every call shares the
-    module's pool of FIRDESIGN_THREADS threads (one per CPU when the
-    variable is not set), so designs from many Python threads never
-    oversubscribe the machine. The exact path's own threads follow
-    FIRDESIGN_THREADS.
+    Threads for this call's sweeps, 1 to 256, the calling thread among
+    them; 1 runs it on the calling thread alone. By default every call
+    shares the module's pool of FIRDESIGN_THREADS threads (one per CPU when
+    the variable is not set), so designs from many Python threads never
+    oversubscribe the machine. The bits are the same at any count.
 gap_tolerance : float, optional
     Extended path: the certificate gap below which a design counts as
     converged. Default 1e-6.
@@ -161,7 +160,9 @@ void warnForcedZeros(std::int32_t numtaps, filterdesign::FilterType type, const 
 }
 
 py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const BandArguments& arguments,
-                      std::int32_t density, std::int32_t limit, bool strict) {
+                      std::int32_t density, std::int32_t limit, bool strict, py::handle threads) {
+  filterdesign::DesignOptions threading;
+  applyThreads(threads, threading);
   const filterdesign::DesignRequest request = exactRequest(numtaps, type, arguments, density, limit);
   warnForcedZeros(numtaps, type, arguments);
   auto result = std::make_unique<filterdesign::DesignResult>();
@@ -173,7 +174,17 @@ py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const
   }
   {
     py::gil_scoped_release release;
+#if FIRDESIGN_SHARED_POOL
+    filterdesign::ExecutionOptions execution;
+    execution.pool = threading.pool;
+    execution.threads = threading.threads;
+    *result = filterdesign::designFilter(request, execution);
+#else
+    // The library's own threads, FIRDESIGN_THREADS of them, until designs
+    // can share the module's pool.
+    (void)threading;
     *result = filterdesign::designFilter(request);
+#endif
     if (result->tapCount > 0) {
       const std::vector<double> taps(result->taps, result->taps + result->tapCount);
       filterdesign::measureBandDeviations(taps, type, bands, arguments.fs, measured);
@@ -228,7 +239,7 @@ py::object remez(py::object numtaps, py::object bands, py::object desired, py::o
   BandRules rules;
   rules.exact = exactPath;
   const BandArguments arguments = bandArguments(bands, desired, weight, py::none(), fs, rules);
-  if (exactPath) return exactRemez(length, filterType, arguments, density, limit, strictCall);
+  if (exactPath) return exactRemez(length, filterType, arguments, density, limit, strictCall, threads);
   return extendedRemez(length, filterType, arguments, density, limit, strictCall, threads, tolerance);
 }
 

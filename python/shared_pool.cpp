@@ -41,7 +41,7 @@ void applyThreads(py::handle threads, filterdesign::DesignOptions& options) {
     options.threads = 0;
   } else {
     options.pool = nullptr;
-    options.threads = count == 1 ? 0 : count;
+    options.threads = count;
   }
 }
 

@@ -17,7 +17,8 @@ namespace py = pybind11;
 filterdesign::DesignPool* sharedPool();
 
 // Sets options for a `threads` argument: None shares the pool; n >= 1 runs
-// the call on n threads of its own (1: the calling thread alone).
+// the call on n threads of its own, the calling thread among them (1: the
+// calling thread alone).
 void applyThreads(py::handle threads, filterdesign::DesignOptions& options);
 
 // The `threads` argument checked: -1 for None, else n >= 1.
