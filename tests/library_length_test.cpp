@@ -99,6 +99,23 @@ TEST(MinimumLength, ExactAnswersMeetTheRequirementAndTwoTapsFewerDoNot) {
   EXPECT_TRUE(measured[0] > 0.01 || measured[1] > 0.001);
 }
 
+TEST(MinimumLength, ExtendedAnswersMeetTheRequirementAndTwoTapsFewerDoNot) {
+  const auto lowpass = requirement({Band::constant(0, 1000, 1), Band::constant(1500, 4000, 0)}, {0.01, 0.001}, 8000);
+  const filterdesign::MinimumLength found = filterdesign::minimumLength(lowpass);
+  ASSERT_EQ(found.status, LengthStatus::Found) << found.message;
+  EXPECT_TRUE(found.design.converged());
+  EXPECT_EQ(found.design.taps.size(), static_cast<std::size_t>(found.length));
+  EXPECT_LE(found.measuredDeviations[0], 0.01);
+  EXPECT_LE(found.measuredDeviations[1], 0.001);
+  filterdesign::FilterSpec spec;
+  spec.numtaps = found.length - 2;
+  spec.fs = 8000;
+  spec.bands = {Band::constant(0, 1000, 1, 0.1), Band::constant(1500, 4000, 0, 1)};
+  const filterdesign::Design shorter = filterdesign::designExtended(spec);
+  ASSERT_TRUE(shorter.hasTaps()) << shorter.message;
+  EXPECT_TRUE(!shorter.converged() || shorter.bandDeviations[0] > 0.01 || shorter.bandDeviations[1] > 0.001);
+}
+
 TEST(MinimumLength, Statuses) {
   filterdesign::LengthSearchOptions exact;
   exact.exact = true;
