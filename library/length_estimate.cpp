@@ -50,20 +50,23 @@ std::string requirementProblem(const LengthRequirement& requirement, bool exact,
     const Band& band = bands[b];
     const std::string name = "band " + std::to_string(b) + ": ";
     if (!std::isfinite(band.lower) || !std::isfinite(band.upper)) {
-      return name + "edges " + shortestNumberText(band.lower) + " and " + shortestNumberText(band.upper) + " must be finite";
+      return name + "edges " + shortestNumberText(band.lower) + " and " + shortestNumberText(band.upper) +
+             " must be finite";
     }
     if (band.lower < 0.0) return name + "lower edge " + shortestNumberText(band.lower) + " is below 0";
     if (band.upper > fs / 2.0) {
       return name + "upper edge " + shortestNumberText(band.upper) + " is above fs/2 = " + shortestNumberText(fs / 2.0);
     }
     if (!(band.lower < band.upper)) {
-      return name + "lower edge " + shortestNumberText(band.lower) + " is not below its upper edge " + shortestNumberText(band.upper);
+      return name + "lower edge " + shortestNumberText(band.lower) + " is not below its upper edge " +
+             shortestNumberText(band.upper);
     }
     if (b > 0) {
       const double previous = bands[b - 1].upper;
       if (band.lower < previous || (!touchingAllowed && band.lower == previous)) {
-        return name + "lower edge " + shortestNumberText(band.lower) + (band.lower < previous ? " lies below" : " equals") +
-               " the upper edge " + shortestNumberText(previous) + " of band " + std::to_string(b - 1) +
+        return name + "lower edge " + shortestNumberText(band.lower) +
+               (band.lower < previous ? " lies below" : " equals") + " the upper edge " + shortestNumberText(previous) +
+               " of band " + std::to_string(b - 1) +
                (band.lower < previous ? ": bands may not overlap" : ": adjacent bands need a transition gap");
       }
     }
@@ -73,7 +76,8 @@ std::string requirementProblem(const LengthRequirement& requirement, bool exact,
     }
     if (!band.desiredFunction && (!std::isfinite(band.desiredLower) || !std::isfinite(band.desiredUpper))) {
       return name + "desired value " +
-             shortestNumberText(std::isfinite(band.desiredLower) ? band.desiredUpper : band.desiredLower) + " is not finite";
+             shortestNumberText(std::isfinite(band.desiredLower) ? band.desiredUpper : band.desiredLower) +
+             " is not finite";
     }
     if (requirement.weighted && !band.weightFunction && (!std::isfinite(band.weight) || !(band.weight > 0.0))) {
       return name + "weight " + shortestNumberText(band.weight) + " is not a finite value above 0";
@@ -125,8 +129,9 @@ LengthEstimate estimateLength(const LengthRequirement& requirement) {
         estimate.message =
             "band " + std::to_string(k) + ": maximum deviation " + shortestNumberText(requirement.maxDeviation[k]) +
             " is outside the range of the length formula, " + shortestNumberText(estimateSmallestDeviation) + " to " +
-            shortestNumberText(estimateLargestDeviation) + " times the step of " + shortestNumberText(static_cast<double>(step)) +
-            " between the desired values of bands " + std::to_string(b) + " and " + std::to_string(b + 1);
+            shortestNumberText(estimateLargestDeviation) + " times the step of " +
+            shortestNumberText(static_cast<double>(step)) + " between the desired values of bands " +
+            std::to_string(b) + " and " + std::to_string(b + 1);
         return estimate;
       }
     }
