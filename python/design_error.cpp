@@ -163,7 +163,7 @@ void raiseConvergenceError(const std::string& message, py::object design, const 
 }
 
 void warnForcedZero(const std::string& message) {
-  if (PyErr_WarnEx(forcedZeroWarningType, message.c_str(), 2) != 0) throw py::error_already_set();
+  if (PyErr_WarnEx(forcedZeroWarningType, message.c_str(), 1) != 0) throw py::error_already_set();
 }
 
 }  // namespace firdesign_python

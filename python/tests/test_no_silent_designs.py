@@ -68,6 +68,7 @@ class ForcedZeros(unittest.TestCase):
             design = firdesign.remez(32, [0, .3, .35, .5], [0, 1], exact=True)
         self.assertEqual([w.category for w in caught], [firdesign.ForcedZeroWarning])
         message = str(caught[0].message)
+        self.assertEqual(caught[0].filename, __file__)  # the caller's line
         self.assertIn("band 1", message)
         self.assertIn("odd", message)
         self.assertTrue(design.converged)
