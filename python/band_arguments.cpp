@@ -38,13 +38,11 @@ std::vector<BandEntry> entries(py::handle values, const std::string& name, std::
   const std::string expected = exact   ? "a real number on the exact path"
                                : pairs ? "a real number, a pair of real numbers or a callable"
                                        : "a real number or a callable";
+  // A list, a tuple or a NumPy array; not a str, a mapping or a bare number.
   if (values.is_none() || PyUnicode_Check(values.ptr()) || PyBytes_Check(values.ptr()) ||
-      !PySequence_Check(values.ptr())) {
-    // A NumPy array is a sequence; a bare number is not.
-    if (!py::hasattr(values, "__len__")) {
-      throw py::type_error(name + " must be a sequence of one entry per band (" + expected + "), not " +
-                           kindName(values));
-    }
+      !PySequence_Check(values.ptr()) || PyDict_Check(values.ptr())) {
+    throw py::type_error(name + " must be a sequence of one entry per band (" + expected + "), not " +
+                         kindName(values));
   }
   py::sequence sequence = py::reinterpret_borrow<py::sequence>(values);
   const std::size_t count = py::len(values);
