@@ -91,6 +91,27 @@ long double weightedDesiredScale(const std::vector<detail::extended::BandRespons
   return largest;
 }
 
+// The largest error no filter escapes at a shared edge of two bands that
+// want different gains there: |D1 - D2| / (1 / W1 + 1 / W2), the error of
+// the value between them that misses both by the same weighted amount.
+// `edge` is the band below that edge (-1 when no edge has a jump).
+long double jumpBound(const std::vector<detail::extended::BandResponse>& bands, std::int32_t& edge) {
+  long double largest = 0.0L;
+  edge = -1;
+  for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+    if (bands[b].upper != bands[b + 1].lower) continue;
+    const detail::extended::BandValue below = detail::extended::bandValueAt(bands[b], bands[b].upper);
+    const detail::extended::BandValue above = detail::extended::bandValueAt(bands[b + 1], bands[b + 1].lower);
+    const long double bound =
+        fabsl(below.desired - above.desired) / (1.0L / below.weight + 1.0L / above.weight) * (1.0L - 1.0E-15L);
+    if (bound > largest) {
+      largest = bound;
+      edge = static_cast<std::int32_t>(b);
+    }
+  }
+  return largest;
+}
+
 std::string gapText(long double gap) {
   char text[40];
   std::snprintf(text, sizeof text, "%.3g", static_cast<double>(gap));
@@ -245,7 +266,11 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
     design.certificate.upper = std::nextafter(design.certificate.upper, HUGE_VAL);
   }
   // A shorter design's reference bounds nothing for this length.
-  const long double lower = exchange.floorLimited ? 0.0L : dense.lower;
+  // A shared edge where the two bands want different gains bounds every
+  // filter too: its one value there misses one band or the other.
+  std::int32_t jumpEdge = -1;
+  const long double jump = jumpBound(work->bands, jumpEdge);
+  const long double lower = fmaxl(exchange.floorLimited ? 0.0L : dense.lower, jump);
   design.certificate.lower = static_cast<double>(lower);
   // Taps whose error is at the rounding of the largest weighted desired
   // gain meet the bands exactly: no filter does better, and the gap is 0
@@ -351,6 +376,11 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   switch (exchange.end) {
     case detail::extended::ExchangeEnd::TooFewExtrema:
       design.message = "the error alternated at fewer points than the reference needs; " + gapWords;
+      if (jumpEdge >= 0) {
+        design.message += "; bands " + std::to_string(jumpEdge + 1) + " and " + std::to_string(jumpEdge + 2) +
+                          " share an edge and want different gains there, which holds every filter's error at " +
+                          gapText(jump) + " or more";
+      }
       break;
     case detail::extended::ExchangeEnd::BrokeDown:
       design.message = "the exchange could not level its reference further; " + gapWords;

@@ -98,7 +98,9 @@ struct DesignOptions {
 
 // The proof that comes with a design. No filter of this length can have a
 // weighted error below `lower` on the bands (the smallest error magnitude
-// at the final reference, whose signs alternate); the returned taps reach
+// at the final reference, whose signs alternate, or, when larger, what a
+// shared edge of two bands that want different gains there forces on any
+// filter: |D1 - D2| / (1 / W1 + 1 / W2) at that edge); the returned taps reach
 // at most `upper` (their largest weighted error over every band, evaluated
 // densely and refined at each local maximum). gap = upper / lower - 1,
 // except for a design its taps meet exactly: when upper is at most 4

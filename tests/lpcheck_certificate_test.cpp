@@ -443,4 +443,38 @@ TEST(Certificate, ExactlyRealizableDesigns) {
   }
 }
 
+// Differentiators whose slope bands start at f = 0, where the weight
+// w / f is largest: they converge (once such a design ended "stopped at
+// the limit of its arithmetic" at gaps of 1e-2 to 6e-2), and the LP agrees.
+TEST(Certificate, SlopeBandsFromZeroConverge) {
+  const struct {
+    std::int32_t numtaps;
+    double fs;
+    std::int32_t density;
+    std::vector<Band> bands;
+  } table[] = {
+      {82, 2, 16, {Band::constant(0, 0.5237, 0.5112, 4.54), Band::constant(0.6286, 1, 0.6188, 20.4)}},
+      {82, 2, 4, {Band::constant(0, 0.5237, 0.5112, 4.54), Band::constant(0.6286, 1, 0.6188, 20.4)}},
+      {31, 1, 16, {Band::constant(0, 0.45, 1, 1)}},
+      {64, 8000, 8, {Band::constant(0, 3000, 1.0 / 8000, 1), Band::constant(3500, 4000, 0, 10)}},
+      {17, 2, 4, {Band::constant(0, 0.9, 1.5, 0.3)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = FilterType::Differentiator;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    DesignOptions options;
+    options.gridDensity = row.density;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
+    EXPECT_LT(design.certificate.gap, 1e-6);
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
+  }
+}
+
 }  // namespace
