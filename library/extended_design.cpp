@@ -112,6 +112,58 @@ long double jumpBound(const std::vector<detail::extended::BandResponse>& bands, 
   return largest;
 }
 
+// The exchange again from its last reference, with the shared edge above
+// band `edge` pinned midway (in weighted error) between the two bands'
+// gains: the edge takes the place of the reference point nearest it.
+// Keeps the first result when the pinned exchange cannot start.
+void pinExchange(detail::extended::Problem& problem, std::int32_t edge, detail::extended::DesignGrid& grid,
+                 detail::extended::ExchangeStorage& storage, const detail::extended::ExchangeSettings& settings,
+                 const detail::extended::Sweeper& sweeper, detail::extended::ExchangeResult& result) {
+  const detail::extended::BandResponse& below = problem.bands[edge];
+  const detail::extended::BandResponse& above = problem.bands[edge + 1];
+  const detail::extended::BandValue low = detail::extended::bandValueAt(below, below.upper);
+  const detail::extended::BandValue high = detail::extended::bandValueAt(above, above.lower);
+  const long double level = (low.desired - high.desired) / (1.0L / low.weight + 1.0L / high.weight);
+  detail::extended::Reference& current = storage.current;
+  detail::extended::Reference& saved = storage.saved;
+  saved.count = current.count;
+  for (std::int32_t k = 0; k < current.count; ++k) {
+    saved.f[k] = current.f[k];
+    saved.band[k] = current.band[k];
+  }
+  std::int32_t nearest = 0;
+  for (std::int32_t k = 1; k < current.count; ++k) {
+    if (fabsl(current.f[k] - below.upper) < fabsl(current.f[nearest] - below.upper)) nearest = k;
+  }
+  current.f[nearest] = below.upper;
+  current.band[nearest] = edge;
+  problem.pinnedFrequency = below.upper;
+  problem.pinnedValue = low.desired - level / low.weight;
+  detail::extended::evaluateReferencePoints(problem, current);
+  detail::extended::ExchangeSettings pinned = settings;
+  pinned.history = settings.history == nullptr ? nullptr : settings.history + result.iterations;
+  pinned.iterationLimit = settings.iterationLimit - result.iterations;
+  detail::extended::ExchangeResult again;
+  if (pinned.iterationLimit > 0 && detail::extended::levelReference(current, sweeper)) {
+    again = detail::extended::runExchange(problem, grid, storage, pinned, sweeper);
+  }
+  problem.pinnedFrequency = -1.0L;
+  if (again.iterations == 0) {
+    // The first reference stands, levelled again as it was.
+    current.count = saved.count;
+    for (std::int32_t k = 0; k < saved.count; ++k) {
+      current.f[k] = saved.f[k];
+      current.band[k] = saved.band[k];
+    }
+    detail::extended::evaluateReferencePoints(problem, current);
+    detail::extended::levelReference(current, sweeper);
+    return;
+  }
+  again.iterations += result.iterations;
+  again.cosineCount = result.cosineCount;
+  result = again;
+}
+
 std::string gapText(long double gap) {
   char text[40];
   std::snprintf(text, sizeof text, "%.3g", static_cast<double>(gap));
@@ -228,8 +280,20 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   settings.tolerance = 0.1L * options.gapTolerance;
   settings.floorTolerance = 0.5L * options.gapTolerance;
   settings.history = work->history.data();
-  const detail::extended::ExchangeResult exchange =
+  detail::extended::ExchangeResult exchange =
       detail::extended::designStaged(problem, density, work->grid, work->exchange, settings, sweeper);
+  // Touching bands whose desired gains jump at their shared edge hold every
+  // filter's error at the jump's bound there. When the exchange levels
+  // below it (or cannot level), the best error is that bound, and the best
+  // filter passes between the two gains at the edge: the exchange runs
+  // again with the edge pinned to that value, the rest of the reference
+  // levelled around it.
+  std::int32_t jumpEdge = -1;
+  const long double jump = jumpBound(work->bands, jumpEdge);
+  if (jumpEdge >= 0 && !exchange.floorLimited && exchange.iterations > 0 &&
+      (exchange.end != detail::extended::ExchangeEnd::Levelled || fabsl(work->exchange.current.deviation) < jump)) {
+    pinExchange(problem, jumpEdge, work->grid, work->exchange, settings, sweeper, exchange);
+  }
 
   Design design;
   design.gridDensity = density;
@@ -268,8 +332,6 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   // A shorter design's reference bounds nothing for this length.
   // A shared edge where the two bands want different gains bounds every
   // filter too: its one value there misses one band or the other.
-  std::int32_t jumpEdge = -1;
-  const long double jump = jumpBound(work->bands, jumpEdge);
   const long double lower = fmaxl(exchange.floorLimited ? 0.0L : dense.lower, jump);
   design.certificate.lower = static_cast<double>(lower);
   // Taps whose error is at the rounding of the largest weighted desired

@@ -443,6 +443,69 @@ TEST(Certificate, ExactlyRealizableDesigns) {
   }
 }
 
+// Touching bands whose desired gains jump at the shared edge: when the
+// jump's bound |D1 - D2| / (1 / W1 + 1 / W2) is the best error, the best
+// filter passes between the two gains there and the exchange pins that
+// edge (once such designs ended after 1 to 3 iterations, "the error
+// alternated at fewer points than the reference needs", at 2.9 times the
+// LP's optimum and more). They converge, and the LP agrees.
+TEST(Certificate, JumpsAtSharedEdgesConverge) {
+  const struct {
+    std::int32_t numtaps;
+    FilterType type;
+    double fs;
+    std::int32_t density;
+    std::vector<Band> bands;
+  } table[] = {
+      {13, FilterType::Multiband, 8000, 16, {Band::constant(0, 2000, 1), Band::constant(2000, 4000, 0)}},
+      {39,
+       FilterType::Multiband,
+       1,
+       4,
+       {Band::constant(0, 0.15113633545357899, -0.26263666577681632, 0.17650981111216954),
+        Band::constant(0.18968283711987383, 0.34616356009266458, 0, 0.10338150099628292),
+        Band::constant(0.34616356009266458, 0.49651618424438404, 1.8723024319232597, 3.6277695786517006)}},
+      {80,
+       FilterType::Multiband,
+       1,
+       16,
+       {Band::constant(0.054494053998156336, 0.19675383528028234, 0, 1.3332176022809152),
+        Band::constant(0.19675383528028234, 0.31750586085431032, 0, 0.63394076671686317),
+        Band::constant(0.31750586085431032, 0.38069522028178926, 1, 1.5096189541899618),
+        Band::constant(0.41607808945231478, 0.5, 0, 0.48124362796689918)}},
+      {80,
+       FilterType::Multiband,
+       44100,
+       20,
+       {Band::linear(644.95792536025408, 9705.0515408777264, 0.38881832853542631, 0, 14.049640541448296),
+        Band::linear(9705.0515408777264, 16487.440410854611, 1.1855709430780221, 1, 0.19859372807707304),
+        Band::constant(18302.300002547167, 21357.665523934083, 1, 0.52109791827294716)}},
+      {25,
+       FilterType::Differentiator,
+       1,
+       4,
+       {Band::constant(0.034325325669578202, 0.082249699848837565, 0, 16.83214312434573),
+        Band::constant(0.082249699848837565, 0.24764051452239577, 1.3176481491043366, 1.369669812630546),
+        Band::constant(0.31021036298490168, 0.4711314539569581, 1.957837910321794, 10.099460744120501)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = row.type;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    DesignOptions options;
+    options.gridDensity = row.density;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
+    EXPECT_LT(design.certificate.gap, 1e-6);
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
+  }
+}
+
 // Differentiators whose slope bands start at f = 0, where the weight
 // w / f is largest: they converge (once such a design ended "stopped at
 // the limit of its arithmetic" at gaps of 1e-2 to 6e-2), and the LP agrees.
