@@ -185,6 +185,18 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   const auto bandCount = static_cast<std::int32_t>(spec.bands.size());
   work->bands.resize(static_cast<std::size_t>(bandCount));
   for (std::int32_t b = 0; b < bandCount; ++b) work->bands[static_cast<std::size_t>(b)] = bandResponseOf(spec, b);
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    const detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
+    // Edges divided by fs that no longer differ (an fs of 1e300) or a band
+    // narrower than the arithmetic can sample.
+    if (!(band.upper - band.lower > 1.0E-15L * band.upper && band.upper - band.lower > 1.0E-18L)) {
+      const Band& given = spec.bands[static_cast<std::size_t>(b)];
+      return refuse(DesignStatus::InvalidRequest,
+                    "band " + std::to_string(b + 1) + ": " + numberText(given.lower) + " to " +
+                        numberText(given.upper) + " is too narrow for the arithmetic at fs " + numberText(spec.fs) +
+                        " (its width is below 1e-15 of its upper edge or 1e-18 of fs); widen the band");
+    }
+  }
   detail::extended::Problem problem{shape, work->bands.data(), bandCount};
 
   // Sizes, from the request alone.

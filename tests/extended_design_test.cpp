@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "band 1: weight 0 is not a positive finite number"},
         RefusedCase{"NanDesired", spec(33, {Band::constant(0, 0.2, NAN)}), DesignStatus::InvalidRequest,
                     "band 1: desired value nan at the lower edge is not finite"},
-        RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"}),
+        RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"},
+        RefusedCase{"BandTooNarrowToSample", spec(33, {Band::constant(0, 5e-324, 1), Band::constant(0.25, 0.5, 0)}),
+                    DesignStatus::InvalidRequest,
+                    "band 1: 0 to 5e-324 is too narrow for the arithmetic at fs 1 (its width is "
+                    "below 1e-15 of its upper edge or 1e-18 of fs); widen the band"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
 struct OptionCase {
