@@ -148,7 +148,9 @@ void pinExchange(detail::extended::Problem& problem, std::int32_t edge, detail::
     again = detail::extended::runExchange(problem, grid, storage, pinned, sweeper);
   }
   problem.pinnedFrequency = -1.0L;
-  if (again.iterations == 0) {
+  // Levelled above the jump's bound, the pinned filter is not the best: the
+  // best one passes the edge elsewhere, and the first result stands.
+  if (again.iterations == 0 || fabsl(current.deviation) > fabsl(level) * (1.0L + settings.tolerance)) {
     // The first reference stands, levelled again as it was.
     current.count = saved.count;
     for (std::int32_t k = 0; k < saved.count; ++k) {
@@ -336,8 +338,8 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   design.taps = std::move(taps);
   design.deviation = static_cast<double>(fabsl(reference.deviation));
-  // Rounded up: the bound holds for the 64-bit value.
-  design.certificate.upper = std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
+  // Rounded up: the bound holds for the 64-bit value (an error of 0 stays 0).
+  design.certificate.upper = dense.upper == 0.0L ? 0.0 : std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
   if (static_cast<long double>(design.certificate.upper) < dense.upper) {
     design.certificate.upper = std::nextafter(design.certificate.upper, HUGE_VAL);
   }

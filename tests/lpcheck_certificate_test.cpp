@@ -10,8 +10,10 @@
 // - the certificate's lower bound lies at or below the LP's optimum: the
 //   LP's points include the design's reference, where no filter can do
 //   better than the lower bound;
-// - for a converged design, the upper bound exceeds the LP's optimum by no
-//   more than the denser grid can miss between its points, 1e-4 of it;
+// - every design converges (touching bands that jump at their shared edge
+//   and differentiators' slope bands from f = 0 among them), and its upper
+//   bound exceeds the LP's optimum by no more than the denser grid can miss
+//   between its points, 1e-4 of it;
 // - the taps' weighted error on the dense grid, summed directly, never
 //   exceeds the upper bound, and each band's unweighted error never
 //   exceeds the band deviation the design reports.
@@ -353,6 +355,9 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
     }
     ++checked;
     ++tally.statuses[filterdesign::to_string(design.status)];
+    // Each is well posed (touching bands that jump at their shared edge and
+    // slope bands from f = 0 among them): each converges.
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     checkDesign(spec, design, refinementSlack, tally);
   }
   std::string statuses;
@@ -501,6 +506,50 @@ TEST(Certificate, JumpsAtSharedEdgesConverge) {
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     ASSERT_TRUE(design.hasTaps());
     EXPECT_LT(design.certificate.gap, 1e-6);
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
+  }
+}
+
+// Touching bands of a differentiator that jump at the shared edge where
+// the jump's bound is not the best error (the best filter meets one band's
+// gain there): the exchange levels below the bound and ends without
+// alternating ("the error alternated at fewer points than the reference
+// needs"; the best filter rises to 3e7 between the bands); pinning the
+// edge levels far above the bound. Enable once they converge.
+TEST(Certificate, DISABLED_JumpsBelowTheBestErrorConverge) {
+  const struct {
+    std::int32_t numtaps;
+    double fs;
+    std::vector<Band> bands;
+  } table[] = {
+      {46,
+       44100,
+       {Band::linear(3138.9195268481449, 4789.8844553871904, 0.29729184251764545, 1.647201507431266,
+                     0.75654878530163983),
+        Band::constant(5689.3606092003865, 12238.608912146483, 2.542313211910972e-05, 0.8784785224238072),
+        Band::constant(12864.577964112716, 17080.474974018794, 1.8526921352367557e-05, 22.566720545670265),
+        Band::constant(17080.474974018794, 22050, 0, 0.83504525679132469)}},
+      {84,
+       44100,
+       {Band::linear(924.56407262826656, 2993.1421584417208, 0.9912629641855526, 0.58561456029206027,
+                     0.24244011804254745),
+        Band::constant(2993.1421584417208, 6197.3295604127579, 2.8554214344217412e-05, 0.18117670229409583),
+        Band::constant(7292.4718732950487, 13165.129692193565, 0, 1.2637050231913451),
+        Band::constant(14933.984399532421, 22050, 1.7274532777311053e-05, 0.14632324881063635)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = FilterType::Differentiator;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    DesignOptions options;
+    options.gridDensity = 4;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
     Tally tally;
     checkDesign(spec, design, refinementSlack, tally);
   }
