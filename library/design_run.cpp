@@ -5,7 +5,7 @@
 #include "remez/problem_setup.h"
 
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
-               ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
+               ProblemShape& shape, float* H, DesignRun& run, SweepPool& pool) {
   MaskedRegion masked;
   run = DesignRun{};
   run.outcome = setUpProblem(request, functions, problem, shape);

@@ -31,13 +31,7 @@ WorkerPool::~WorkerPool() {
 }
 
 std::int32_t WorkerPool::threadsFor(std::int32_t itemCount, std::int64_t itemCost) const {
-  if (itemCount <= 1 || threadCount_ == 1) return 1;
-  const std::int64_t cost = itemCost < 1 ? 1 : itemCost;
-  const std::int64_t work = static_cast<std::int64_t>(itemCount) * cost;
-  std::int64_t threads = work / minimumWork_;
-  if (threads > threadCount_) threads = threadCount_;
-  if (threads > itemCount) threads = itemCount;
-  return threads < 1 ? 1 : static_cast<std::int32_t>(threads);
+  return sweepThreads(itemCount, itemCost, threadCount_, minimumWork_);
 }
 
 // A thread the system refuses leaves the pool smaller; a pool of none runs

@@ -13,27 +13,24 @@ namespace {
 // Distance in x within which a sample point counts as an extremal abscissa.
 constexpr float matchTolerance = 1.0E-6f;
 
-// Rough cost of one term of the cosine transform (an extended cosine of a
-// large argument), in the pool's units.
-constexpr std::int64_t cosineTermCost = 100;
+// Rough cost of an extended cosine of a large argument, in the pool's units.
+constexpr std::int64_t cosineCost = 250;
 
-// Working rows, indexed from 1; the same fixed capacity as the extremal set.
-struct RecoveryWork {
-  double sampleValues[extremalCapacity + 1];
-  double seriesP[extremalCapacity + 1];
-  double seriesQ[extremalCapacity + 1];
-};
+// Rough cost of one term of a transform sum over the formed cosines.
+constexpr std::int64_t tabledTermCost = 4;
 
 // The polynomial at cosineCount equally spaced frequencies (of the mapped
 // variable when a map is used), read off an extremal point where a sample
 // falls within matchTolerance of one.
-void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
+void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRange, float mapScale, float mapOffset,
                       float step) {
   const std::int32_t n = problem.cosineCount + 1;
   std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
   for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
     float f = round32(static_cast<long double>(j - 1) * step);
-    float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
+    // Without the map this is also the cosine of the sample's abscissa.
+    const long double cosine = cosl(static_cast<long double>(problem.twoPi) * f);
+    float x = round32(cosine);
     if (!fullRange) {
       x = round32((static_cast<long double>(x) - mapOffset) / mapScale);
       const long double root = engineSqrt(1.0L - static_cast<long double>(x) * x);
@@ -52,10 +49,42 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
     if (distance < matchTolerance) {
       work.sampleValues[j] = problem.ordinates[abscissaIndex];
     } else {
-      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissaOf(problem, f), n);
+      const double abscissa = fullRange ? round64(cosine) : abscissaOf(problem, f);
+      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissa, n);
     }
     if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
   }
+}
+
+// The extended cosine of every multiple m w that the transform's sums use,
+// m = (j - 1) k for j = 1..count and k = 1..count - 1, each formed once, on
+// the pool's threads. (j - 1) w is exact in extended precision (j - 1 has
+// at most 8 bits, w 53), so the sums' argument ((j - 1) w) k is m w rounded
+// once, the very value formed here. False when a cosine raised a fault: the
+// sums then form their own cosines, with their faults in order.
+bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, SweepPool& pool) {
+  EngineRows& rows = problem.rows;
+  const std::int32_t largest = (count - 1) * (count - 1);
+  for (std::int32_t m = 0; m <= largest; ++m) rows.transformMultipleUsed[m] = false;
+  for (std::int32_t i = 0; i <= count - 1; ++i) {
+    for (std::int32_t k = 1; k <= count - 1; ++k) rows.transformMultipleUsed[i * k] = true;
+  }
+  std::int32_t used = 0;
+  for (std::int32_t m = 0; m <= largest; ++m) {
+    if (rows.transformMultipleUsed[m]) rows.transformMultiples[used++] = m;
+  }
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t u = first; u <= last; ++u) {
+      const std::int32_t m = rows.transformMultiples[u];
+      rows.transformCosines[m] = cosl(static_cast<long double>(m) * w);
+      rows.transformCosineFaulted[u] = takeFaultFlags();
+    }
+  };
+  pool.sweep(0, used - 1, cosineCost, sweep);
+  for (std::int32_t u = 0; u < used; ++u) {
+    if (rows.transformCosineFaulted[u]) return false;
+  }
+  return true;
 }
 
 // Cosine transform of the samples, scaled: coefficients of the series in
@@ -64,14 +93,18 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
 // The coefficients are independent sums: they are formed on the pool's
 // threads, and one whose sum raised a fault is formed again here, so that
 // the calling thread's flags end as one pass over them leaves them.
-void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor, WorkerPool& pool) {
+void transformSamples(GridProblem& problem, const EngineRows& work, float sampleDivisor, SweepPool& pool) {
   const std::int32_t count = problem.cosineCount;
   const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
+  const bool formed = count >= 2 && formTransformCosines(problem, count, w, pool);
+  const long double* cosines = work.transformCosines;
   auto coefficient = [&](std::int32_t j) {
     const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
-    for (std::int32_t k = 1; k <= count - 1; ++k) {
-      sum = sum + work.sampleValues[k + 1] * cosl(a * k);
+    if (formed) {
+      for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosines[(j - 1) * k];
+    } else {
+      for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosl(a * k);
     }
     return round32(2.0L * sum + work.sampleValues[1]);
   };
@@ -82,7 +115,8 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
       faulted[j] = takeFaultFlags();
     }
   };
-  pool.sweep(1, count, static_cast<std::int64_t>(count) * cosineTermCost, sweep);
+  const std::int64_t termCost = formed ? tabledTermCost : cosineCost;
+  pool.sweep(1, count, static_cast<std::int64_t>(count) * termCost, sweep);
   for (std::int32_t j = 1; j <= count; ++j) {
     if (faulted[j]) problem.cosineCoefficients[j] = coefficient(j);
   }
@@ -95,7 +129,7 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
 // Re-expands a series in t = mapScale x + mapOffset as a series in x
 // (cosineCount >= 4): N terms, c the series in t, P and Q the two rows of
 // the recurrence. sampleValues serves as scratch for the previous row P.
-void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float mapScale, float mapOffset) {
+void convertFromMappedVariable(GridProblem& problem, EngineRows& work, float mapScale, float mapOffset) {
   const std::int32_t N = problem.cosineCount;
   const float* c = problem.cosineCoefficients;
   double* P = work.seriesP;
@@ -135,8 +169,8 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
 
 }  // namespace
 
-void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
-  RecoveryWork work;
+void recoverCoefficients(GridProblem& problem, SweepPool& pool) {
+  EngineRows& work = problem.rows;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
   problem.abscissae[n + 1] = -2.0;

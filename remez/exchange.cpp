@@ -21,20 +21,14 @@ constexpr std::int64_t interpolationTermCost = 12;
 // Rough cost of one factor of a Lagrange weight's product, in the same units.
 constexpr std::int64_t productTermCost = 8;
 
-// The weighted error at every grid point of one iteration, computed ahead
-// on the pool when the pool would put more than one thread on it. The
-// search reads an entry only where it would compute the error itself, so an
-// entry it never reads has no effect; an entry whose computation raised a
-// fault is computed again when the search reaches it, in the search's order.
-struct ErrorTable {
-  float error[gridCapacity + 1];
-  bool faulted[gridCapacity + 1];
-};
+// Rough cost of an extended cosine of an argument beyond pi/4, in the same
+// units.
+constexpr std::int64_t cosineCost = 250;
 
 // The working values of one iteration's search for the new extremal set.
 struct Search {
   GridProblem& problem;
-  const ErrorTable* ahead;  // the errors computed ahead, or none
+  std::uint32_t iteration;  // the number the errors formed in this search carry
   std::int32_t n;           // number of extremal points
   float deviation;          // the reference level, rounded to 32 bits
   std::int32_t errorSign;   // sign the error must have at the point searched
@@ -46,32 +40,64 @@ struct Search {
   float firstErrorLevel;     // comparisonLevel after the first point
 };
 
-// (polynomial - desired) x weight at grid index l, rounded to 32 bits.
-float weightedErrorAt(const GridProblem& p, std::int32_t l, std::int32_t n) {
-  return round32((static_cast<long double>(interpolateAt(p, l, n)) - p.gridDesired[l]) * p.gridWeight[l]);
+// Forms the abscissa of every grid point once, on the pool's threads when
+// the grid is large; a point whose cosine raised a fault is marked, and is
+// formed again wherever it is read.
+void formGridAbscissae(GridProblem& p, SweepPool& pool) {
+  EngineRows& rows = p.rows;
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t l = first; l <= last; ++l) {
+      rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
+      rows.gridAbscissaFaulted[l] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, p.gridCount, cosineCost, sweep);
 }
 
-// The weighted error at l with the sign the search wants.
+// abscissaOf(grid(l)): the value formed ahead, or where that faulted the
+// cosine formed here, raising its fault where a single pass raises it.
+double gridAbscissa(const GridProblem& p, std::int32_t l) {
+  return p.rows.gridAbscissaFaulted[l] ? abscissaOf(p, p.grid[l]) : p.rows.gridAbscissae[l];
+}
+
+// (polynomial - desired) x weight at grid index l, rounded to 32 bits.
+float weightedErrorAt(const GridProblem& p, std::int32_t l, std::int32_t n) {
+  const double value = interpolateAtAbscissa(p, gridAbscissa(p, l), n);
+  return round32((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
+}
+
+// The weighted error at l with the sign the search wants. Each error is
+// formed once per iteration, ahead on the pool or when first read: the
+// search reads only values of this iteration, and a value formed again is
+// the same, so keeping it changes neither a result nor where a fault (whose
+// flag stays raised until the search ends) is first raised.
 float signedError(const Search& s, std::int32_t l) {
-  const bool ready = s.ahead != nullptr && !s.ahead->faulted[l];
-  const float weightedError = ready ? s.ahead->error[l] : weightedErrorAt(s.problem, l, s.n);
+  EngineRows& rows = s.problem.rows;
+  if (rows.errorIteration[l] != s.iteration) {
+    rows.error[l] = weightedErrorAt(s.problem, l, s.n);
+    rows.errorIteration[l] = s.iteration;
+  }
+  const float weightedError = rows.error[l];
   return s.errorSign > 0 ? weightedError : -weightedError;
 }
 
-// Fills the table on the pool's threads; false, with nothing computed, when
-// the pool would keep the sweep on the calling thread, which then computes
-// only the errors the search reads.
-bool computeErrorsAhead(const GridProblem& p, std::int32_t n, WorkerPool& pool, ErrorTable& table) {
+// Forms every grid point's error of this iteration on the pool's threads
+// when the pool would put more than one thread on it; otherwise nothing, and
+// the search forms only the errors it reads. An entry whose computation
+// raised a fault is left unmarked, so the search forms it again when it
+// reaches it, in the search's order; an entry the search never reads has no
+// effect.
+void computeErrorsAhead(GridProblem& p, std::int32_t n, std::uint32_t iteration, SweepPool& pool) {
   const std::int64_t pointCost = static_cast<std::int64_t>(n) * interpolationTermCost;
-  if (pool.threadsFor(p.gridCount, pointCost) <= 1) return false;
+  if (pool.threadsFor(p.gridCount, pointCost) <= 1) return;
+  EngineRows& rows = p.rows;
   auto sweep = [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t l = first; l <= last; ++l) {
-      table.error[l] = weightedErrorAt(p, l, n);
-      table.faulted[l] = takeFaultFlags();
+      rows.error[l] = weightedErrorAt(p, l, n);
+      if (!takeFaultFlags()) rows.errorIteration[l] = iteration;
     }
   };
   pool.sweep(1, p.gridCount, pointCost, sweep);
-  return true;
 }
 
 // Point j moves to the top of the ascent that starts at l (whose signed error
@@ -162,7 +188,7 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 // The Lagrange weights of the extremal set, independent products: formed on
 // the pool's threads, and one whose product raised a fault formed again
 // here, so that the calling thread's flags end as one pass leaves them.
-void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, WorkerPool& pool) {
+void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, SweepPool& pool) {
   bool faulted[extremalCapacity + 1];
   auto sweep = [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t j = first; j <= last; ++j) {
@@ -186,10 +212,10 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // `signedDeviation`. The flags are tested where a fault has to end the
 // design: before the zero-weight test and before the deviation is shown.
 Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
-                         WorkerPool& pool) {
+                         SweepPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
+    p.abscissae[j] = gridAbscissa(p, ext[j]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   formLagrangeWeights(p, n, productStride, pool);
@@ -226,10 +252,11 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, WorkerPool& pool, ErrorTable& table) {
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration,
+                   SweepPool& pool) {
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, nullptr, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
-  if (computeErrorsAhead(p, n, pool, table)) s.ahead = &table;
+  Search s{p, iteration, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -284,10 +311,11 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
 
 }  // namespace
 
-EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool) {
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, SweepPool& pool) {
   MaskedRegion masked;
   const std::int32_t n = problem.cosineCount + 1;
-  ErrorTable table;  // refilled by every iteration that computes ahead
+  formGridAbscissae(problem, pool);
+  for (std::int32_t l = 1; l <= problem.gridCount; ++l) problem.rows.errorIteration[l] = 0;
   trace.end = ExchangeEnd::Interrupted;
   trace.deviationCount = 0;
   problem.iterationCount = 0;
@@ -311,7 +339,8 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       break;
     }
     previousDeviation = round32(problem.deviation);
-    const Step step = exchangePoints(problem, n, deviationSign, pool, table);
+    const Step step =
+        exchangePoints(problem, n, deviationSign, static_cast<std::uint32_t>(problem.iterationCount), pool);
     // The search only compares and moves indices within their bounds; a
     // fault in it ends the design here, before the next deviation.
     if (faultRaised()) return EngineOutcome::BrokeDownInRounding;
