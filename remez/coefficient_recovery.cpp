@@ -73,16 +73,18 @@ bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, Sw
   for (std::int32_t m = 0; m <= largest; ++m) {
     if (rows.transformMultipleUsed[m]) rows.transformMultiples[used++] = m;
   }
+  // A block's flags are tested once, for all its cosines.
   auto sweep = [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t u = first; u <= last; ++u) {
       const std::int32_t m = rows.transformMultiples[u];
       rows.transformCosines[m] = cosl(static_cast<long double>(m) * w);
-      rows.transformCosineFaulted[u] = takeFaultFlags();
     }
+    rows.transformBlockFaulted[first] = takeFaultFlags();
+    for (std::int32_t u = first + 1; u <= last; ++u) rows.transformBlockFaulted[u] = false;
   };
   pool.sweep(0, used - 1, cosineCost, sweep);
   for (std::int32_t u = 0; u < used; ++u) {
-    if (rows.transformCosineFaulted[u]) return false;
+    if (rows.transformBlockFaulted[u]) return false;
   }
   return true;
 }

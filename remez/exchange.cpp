@@ -40,30 +40,51 @@ struct Search {
   float firstErrorLevel;     // comparisonLevel after the first point
 };
 
-// Forms the abscissa of every grid point once, on the pool's threads when
-// the grid is large; a point whose cosine raised a fault is marked, and is
-// formed again wherever it is read.
+// Forms the abscissa of every grid point once, on the pool's threads. A
+// point whose cosine raised a fault is marked, and is formed again wherever
+// it is read.
 void formGridAbscissae(GridProblem& p, SweepPool& pool) {
   EngineRows& rows = p.rows;
   auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t l = first; l <= last; ++l) rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
+    const bool faulted = takeFaultFlags();
     for (std::int32_t l = first; l <= last; ++l) {
-      rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
-      rows.gridAbscissaFaulted[l] = takeFaultFlags();
+      // Only a block that raised a fault tests its points one by one.
+      if (faulted) {
+        rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
+        rows.gridAbscissaState[l] = takeFaultFlags() ? abscissaFaulted : abscissaFormed;
+      } else {
+        rows.gridAbscissaState[l] = abscissaFormed;
+      }
     }
   };
   pool.sweep(1, p.gridCount, cosineCost, sweep);
 }
 
-// abscissaOf(grid(l)): the value formed ahead, or where that faulted the
-// cosine formed here, raising its fault where a single pass raises it.
-double gridAbscissa(const GridProblem& p, std::int32_t l) {
-  return p.rows.gridAbscissaFaulted[l] ? abscissaOf(p, p.grid[l]) : p.rows.gridAbscissae[l];
+// abscissaOf(grid(l)): the value formed before, or where that faulted the
+// cosine formed here, raising its fault where a single pass raises it. A
+// pending point (the calling thread's walk forms the abscissae as it first
+// reads them) is formed here and kept: its fault, if any, is then raised on
+// the calling thread, whose flags stay raised until the design ends.
+double gridAbscissa(GridProblem& p, std::int32_t l) {
+  std::uint8_t& state = p.rows.gridAbscissaState[l];
+  if (state == abscissaFormed) return p.rows.gridAbscissae[l];
+  const double x = abscissaOf(p, p.grid[l]);
+  if (state == abscissaPending) {
+    p.rows.gridAbscissae[l] = x;
+    state = abscissaFormed;
+  }
+  return x;
 }
 
-// (polynomial - desired) x weight at grid index l, rounded to 32 bits.
-float weightedErrorAt(const GridProblem& p, std::int32_t l, std::int32_t n) {
-  const double value = interpolateAtAbscissa(p, gridAbscissa(p, l), n);
+// (value of the polynomial - desired) x weight at grid index l, rounded to
+// 32 bits.
+float weightedError(const GridProblem& p, std::int32_t l, double value) {
   return round32((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
+}
+
+float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
+  return weightedError(p, l, interpolateAtAbscissa(p, gridAbscissa(p, l), n));
 }
 
 // The weighted error at l with the sign the search wants. Each error is
@@ -77,27 +98,39 @@ float signedError(const Search& s, std::int32_t l) {
     rows.error[l] = weightedErrorAt(s.problem, l, s.n);
     rows.errorIteration[l] = s.iteration;
   }
-  const float weightedError = rows.error[l];
-  return s.errorSign > 0 ? weightedError : -weightedError;
+  const float e = rows.error[l];
+  return s.errorSign > 0 ? e : -e;
 }
 
-// Forms every grid point's error of this iteration on the pool's threads
-// when the pool would put more than one thread on it; otherwise nothing, and
-// the search forms only the errors it reads. An entry whose computation
-// raised a fault is left unmarked, so the search forms it again when it
-// reaches it, in the search's order; an entry the search never reads has no
-// effect.
+// Whether the pool puts more than one thread on an iteration's errors:
+// then every error is formed ahead, on the threads; otherwise the search
+// forms only the errors it reads, on the calling thread.
+bool errorsGoAhead(const GridProblem& p, std::int32_t n, const SweepPool& pool) {
+  return pool.threadsFor(p.gridCount, static_cast<std::int64_t>(n) * interpolationTermCost) > 1;
+}
+
+// Forms every grid point's error of this iteration on the pool's threads,
+// two points at a time. A pair whose computation raised a fault is left
+// unmarked, so the search forms each of its errors again when it reaches
+// it, in the search's order; an entry the search never reads has no effect.
 void computeErrorsAhead(GridProblem& p, std::int32_t n, std::uint32_t iteration, SweepPool& pool) {
-  const std::int64_t pointCost = static_cast<std::int64_t>(n) * interpolationTermCost;
-  if (pool.threadsFor(p.gridCount, pointCost) <= 1) return;
   EngineRows& rows = p.rows;
   auto sweep = [&](std::int32_t first, std::int32_t last) {
-    for (std::int32_t l = first; l <= last; ++l) {
+    std::int32_t l = first;
+    for (; l < last; l += 2) {
+      const double x[2] = {gridAbscissa(p, l), gridAbscissa(p, l + 1)};
+      double value[2];
+      interpolateAtAbscissaPair(p, x, n, value);
+      rows.error[l] = weightedError(p, l, value[0]);
+      rows.error[l + 1] = weightedError(p, l + 1, value[1]);
+      if (!takeFaultFlags()) rows.errorIteration[l] = rows.errorIteration[l + 1] = iteration;
+    }
+    if (l == last) {
       rows.error[l] = weightedErrorAt(p, l, n);
       if (!takeFaultFlags()) rows.errorIteration[l] = iteration;
     }
   };
-  pool.sweep(1, p.gridCount, pointCost, sweep);
+  pool.sweep(1, p.gridCount, static_cast<std::int64_t>(n) * interpolationTermCost, sweep);
 }
 
 // Point j moves to the top of the ascent that starts at l (whose signed error
@@ -253,10 +286,10 @@ enum class Step { NextIteration, Converged };
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
 Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration,
-                   SweepPool& pool) {
+                   bool ahead, SweepPool& pool) {
   std::int32_t* ext = p.extremalIndices;
   Search s{p, iteration, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
-  computeErrorsAhead(p, n, iteration, pool);
+  if (ahead) computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -314,7 +347,15 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
 EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, SweepPool& pool) {
   MaskedRegion masked;
   const std::int32_t n = problem.cosineCount + 1;
-  formGridAbscissae(problem, pool);
+  // With the errors formed ahead on threads every abscissa is needed and
+  // formed now, on the threads too; the calling thread's walk forms them as
+  // it reads them.
+  const bool ahead = errorsGoAhead(problem, n, pool);
+  if (ahead) {
+    formGridAbscissae(problem, pool);
+  } else {
+    for (std::int32_t l = 1; l <= problem.gridCount; ++l) problem.rows.gridAbscissaState[l] = abscissaPending;
+  }
   for (std::int32_t l = 1; l <= problem.gridCount; ++l) problem.rows.errorIteration[l] = 0;
   trace.end = ExchangeEnd::Interrupted;
   trace.deviationCount = 0;
@@ -340,7 +381,7 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
     }
     previousDeviation = round32(problem.deviation);
     const Step step =
-        exchangePoints(problem, n, deviationSign, static_cast<std::uint32_t>(problem.iterationCount), pool);
+        exchangePoints(problem, n, deviationSign, static_cast<std::uint32_t>(problem.iterationCount), ahead, pool);
     // The search only compares and moves indices within their bounds; a
     // fault in it ends the design here, before the next deviation.
     if (faultRaised()) return EngineOutcome::BrokeDownInRounding;

@@ -16,16 +16,19 @@ inline constexpr std::int32_t extremalCapacity = 202;
 // recovery's cosine transform: j and k below cosineCount <= 200.
 inline constexpr std::int32_t maxTransformMultiple = 199 * 199;
 
+// How far a grid point's abscissa is formed (EngineRows::gridAbscissaState).
+inline constexpr std::uint8_t abscissaPending = 0;  // not yet: formed when first read
+inline constexpr std::uint8_t abscissaFormed = 1;   // kept in gridAbscissae
+inline constexpr std::uint8_t abscissaFaulted = 2;  // forming it raised a fault: formed again at each read
+
 // Values the exchange and the coefficient recovery compute once and read
 // many times, and their working rows. They live in the record so that a
 // design needs no large stack frame and allocates nothing while it runs;
 // nothing outside the engine reads them, and each design sets them anew.
 struct EngineRows {
-  // cos(twoPi grid(l)) as abscissaOf gives it, formed when the exchange
-  // starts; where forming it raised a fault the flag is set and the value
-  // is formed again wherever it is read, as if it were never kept.
+  // cos(twoPi grid(l)) as abscissaOf gives it, formed once per design.
   double gridAbscissae[gridCapacity + 1];
-  bool gridAbscissaFaulted[gridCapacity + 1];
+  std::uint8_t gridAbscissaState[gridCapacity + 1];
   // The weighted error at grid point l, valid for the iteration numbered
   // errorIteration[l] (0: none): each error an iteration's search reads is
   // formed once.
@@ -40,7 +43,7 @@ struct EngineRows {
   bool transformMultipleUsed[maxTransformMultiple + 1];
   std::int32_t transformMultiples[maxTransformMultiple + 1];
   long double transformCosines[maxTransformMultiple + 1];
-  bool transformCosineFaulted[maxTransformMultiple + 1];
+  bool transformBlockFaulted[maxTransformMultiple + 1];  // by position in transformMultiples
 };
 
 struct GridProblem {

@@ -5,7 +5,9 @@
 #include "io/narrowing.h"
 
 // The running product, x, each term and both sums are 64-bit variables: each
-// operation is extended and its result is rounded when it is stored.
+// operation is extended and its result is rounded when it is stored. The
+// engine calls these with every exception masked, so the sums' roundings do
+// not wait (round64Masked).
 
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride) {
   double product = 1.0;
@@ -31,11 +33,33 @@ double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t 
     // A second grid point of the same frequency as an extremal point: the
     // polynomial's value there, instead of a division by zero.
     if (difference == 0.0L) return problem.ordinates[j];
-    const double term = round64(problem.lagrangeWeights[j] / difference);
-    denominator = round64(static_cast<long double>(denominator) + term);
-    numerator = round64(numerator + static_cast<long double>(term) * problem.ordinates[j]);
+    const double term = round64Masked(problem.lagrangeWeights[j] / difference);
+    denominator = round64Masked(static_cast<long double>(denominator) + term);
+    numerator = round64Masked(numerator + static_cast<long double>(term) * problem.ordinates[j]);
   }
   return round64(static_cast<long double>(numerator) / denominator);
+}
+
+void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2], std::int32_t m, double (&value)[2]) {
+  double numerator[2] = {0.0, 0.0};
+  double denominator[2] = {0.0, 0.0};
+  for (std::int32_t j = 1; j <= m; ++j) {
+    const long double difference0 = static_cast<long double>(x[0]) - problem.abscissae[j];
+    const long double difference1 = static_cast<long double>(x[1]) - problem.abscissae[j];
+    if (difference0 == 0.0L || difference1 == 0.0L) {
+      value[0] = interpolateAtAbscissa(problem, x[0], m);
+      value[1] = interpolateAtAbscissa(problem, x[1], m);
+      return;
+    }
+    const double term0 = round64Masked(problem.lagrangeWeights[j] / difference0);
+    const double term1 = round64Masked(problem.lagrangeWeights[j] / difference1);
+    denominator[0] = round64Masked(static_cast<long double>(denominator[0]) + term0);
+    denominator[1] = round64Masked(static_cast<long double>(denominator[1]) + term1);
+    numerator[0] = round64Masked(numerator[0] + static_cast<long double>(term0) * problem.ordinates[j]);
+    numerator[1] = round64Masked(numerator[1] + static_cast<long double>(term1) * problem.ordinates[j]);
+  }
+  value[0] = round64(static_cast<long double>(numerator[0]) / denominator[0]);
+  value[1] = round64(static_cast<long double>(numerator[1]) / denominator[1]);
 }
 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {

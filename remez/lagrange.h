@@ -19,5 +19,10 @@ double abscissaOf(const GridProblem& problem, long double frequency);
 // abscissa x. At an abscissa itself it is ordinates(j).
 double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m);
 
+// The same at two abscissae at once, value[i] at x[i], with the bits of two
+// calls of interpolateAtAbscissa: the two independent chains of roundings
+// overlap, so a pair costs little more than one.
+void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2], std::int32_t m, double (&value)[2]);
+
 // The same at frequency grid(gridIndex), that is at abscissaOf(grid(gridIndex)).
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m);
