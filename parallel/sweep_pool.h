@@ -36,8 +36,7 @@ class SweepPool {
   // Runs body over items first..last; nothing when last < first. itemCost
   // estimates one item's work (roughly nanoseconds); it decides how many
   // threads the sweep uses.
-  virtual void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body,
-                     void* context) = 0;
+  virtual void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context) = 0;
 
   // The same with a callable body(blockFirst, blockLast).
   template <class Body>

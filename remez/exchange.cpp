@@ -285,8 +285,8 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration,
-                   bool ahead, SweepPool& pool) {
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
+                    SweepPool& pool) {
   std::int32_t* ext = p.extremalIndices;
   Search s{p, iteration, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
   if (ahead) computeErrorsAhead(p, n, iteration, pool);
