@@ -114,7 +114,9 @@ DesignResult designOn(const DesignRequest& request, DesignPool* shared, std::int
   // no threads: the call runs on the calling thread.
   WorkerPool own(shared == nullptr ? ownThreads : 1);
   SweepPool* pool = &own;
-  if (shared != nullptr && shared->impl() != nullptr) pool = shared->impl();
+  DesignPool::Impl* sharedImpl = shared != nullptr ? shared->impl() : nullptr;
+  if (sharedImpl != nullptr) pool = sharedImpl;
+  const DesignPool::Impl::Call call(sharedImpl);
   runDesign(work->answers, builtInPointFunctions(work->answers), request.iterationLimit, problem, work->shape, work->H,
             work->run, *pool);
 

@@ -60,9 +60,7 @@ struct Job {
     }
   }
 
-  bool wantsHelp() const {
-    return helpers < helpersWanted && nextBlock.load(std::memory_order_relaxed) < blockCount;
-  }
+  bool wantsHelp() const { return helpers < helpersWanted && nextBlock.load(std::memory_order_relaxed) < blockCount; }
 };
 
 }  // namespace
@@ -76,10 +74,18 @@ struct DesignPool::Impl::State {
   std::unique_ptr<std::thread[]> threads;
   std::int32_t threadCount = 0;
   std::int64_t minimumWork = minimumWorkPerThread;
+  // Under the mutex: design calls registered, jobs open, pool threads
+  // working on a job.
+  std::int32_t calls = 0;
+  std::int32_t openJobs = 0;
+  std::int32_t busyHelpers = 0;
 
   // The open job that wants help and has the fewest helpers (the oldest of
-  // those); none when no job wants help. Under the mutex.
+  // those); none when no job wants help or every thread the pool may keep
+  // busy is taken by a caller or a helper. Under the mutex.
   Job* jobToHelp() const {
+    const std::int32_t callers = calls > openJobs ? calls : openJobs;
+    if (busyHelpers + callers >= threadCount + 1) return nullptr;
     Job* chosen = nullptr;
     for (Job* job = firstOpen; job != nullptr; job = job->next) {
       if (job->wantsHelp() && (chosen == nullptr || job->helpers < chosen->helpers)) chosen = job;
@@ -88,6 +94,7 @@ struct DesignPool::Impl::State {
   }
 
   void list(Job& job) {
+    ++openJobs;
     job.open = true;
     job.previous = lastOpen;
     job.next = nullptr;
@@ -96,6 +103,7 @@ struct DesignPool::Impl::State {
   }
 
   void unlist(Job& job) {
+    --openJobs;
     job.open = false;
     (job.previous ? job.previous->next : firstOpen) = job.next;
     (job.next ? job.next->previous : lastOpen) = job.previous;
@@ -108,10 +116,12 @@ struct DesignPool::Impl::State {
       work.wait(lock, [&] { return stopping || (job = jobToHelp()) != nullptr; });
       if (stopping) return;
       ++job->helpers;
+      ++busyHelpers;
       lock.unlock();
       enterWorkerEnvironment(job->environment);
       job->runBlocks();
       lock.lock();
+      --busyHelpers;
       // Once its caller has closed it, the job goes when the last helper
       // has left; the caller waits for that under this mutex.
       if (--job->helpers == 0 && !job->open) job->helpersLeft.notify_one();
@@ -197,6 +207,18 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
 
   // The flags raised by the blocks are discarded with the environment.
   fesetenv(&callerEnvironment);
+}
+
+DesignPool::Impl::Call::Call(Impl* pool) : pool_(pool != nullptr && pool->state_ != nullptr ? pool : nullptr) {
+  if (pool_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(pool_->state_->mutex);
+  ++pool_->state_->calls;
+}
+
+DesignPool::Impl::Call::~Call() {
+  if (pool_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(pool_->state_->mutex);
+  --pool_->state_->calls;
 }
 
 DesignPool::DesignPool(std::int32_t threadCount) : impl_(new (std::nothrow) Impl(threadCount)) {}

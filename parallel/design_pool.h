@@ -36,6 +36,23 @@ struct DesignPool::Impl final : public SweepPool {
   void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context) override;
   std::int32_t threadsFor(std::int32_t itemCount, std::int64_t itemCost) const override;
 
+  // A design call in progress on the pool, for its lifetime. The pool keeps
+  // threadCount() + 1 threads busy at most: each call in progress (and each
+  // caller inside a sweep, counted or not) takes one of them, and its
+  // threads help only with what is left, so that many concurrent calls do
+  // not put more threads to work than the machine was given. A call that
+  // does not register is counted only while it is inside a sweep.
+  class Call {
+   public:
+    explicit Call(Impl* pool);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    Impl* pool_;
+  };
+
  private:
   struct State;
   State* state_;

@@ -48,14 +48,14 @@ std::vector<DesignRequest> designs() {
       request(121, FilterType::Multiband, {0, 0.1, 0.15, 0.25, 0.3, 0.5}, {0, 1, 0}, {10, 1, 10}),
       request(200, FilterType::Differentiator, {0, 0.4}, {1}, {1}),
       request(251, FilterType::Hilbert, {0.02, 0.48}, {1}, {1}),
-      request(400, FilterType::Multiband, {0, 0.2, 0.2, 0.5}, {1, 0}, {1, 1}),  // no transition band
+      request(400, FilterType::Multiband, {0, 0.2, 0.2, 0.5}, {1, 0}, {1, 1}),       // no transition band
       request(31, FilterType::Multiband, {0, 0.001, 0.002, 0.003}, {1, 0}, {1, 1}),  // no design
   };
 }
 
 bool sameResult(const DesignResult& a, const DesignResult& b) {
-  return a.status == b.status && std::memcmp(a.message, b.message, sizeof a.message) == 0 &&
-         a.tapCount == b.tapCount && std::memcmp(a.taps, b.taps, sizeof a.taps) == 0 &&
+  return a.status == b.status && std::memcmp(a.message, b.message, sizeof a.message) == 0 && a.tapCount == b.tapCount &&
+         std::memcmp(a.taps, b.taps, sizeof a.taps) == 0 &&
          std::memcmp(&a.deviation, &b.deviation, sizeof a.deviation) == 0 && a.bandCount == b.bandCount &&
          std::memcmp(a.bandDeviation, b.bandDeviation, sizeof a.bandDeviation) == 0 &&
          std::memcmp(a.bandDeviationDb, b.bandDeviationDb, sizeof a.bandDeviationDb) == 0 &&
@@ -76,8 +76,9 @@ TEST(DesignExecution, SameBitsOnTheCallingThreadOnOwnThreadsAndOnASharedPool) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(sameResult(*std::make_unique<DesignResult>(filterdesign::designFilter(cases[i])), *expected[i]));
-    EXPECT_TRUE(sameResult(*std::make_unique<DesignResult>(filterdesign::designFilter(cases[i], ExecutionOptions{nullptr, 4})),
-                           *expected[i]));
+    EXPECT_TRUE(
+        sameResult(*std::make_unique<DesignResult>(filterdesign::designFilter(cases[i], ExecutionOptions{nullptr, 4})),
+                   *expected[i]));
   }
 
   // Eight callers, each through every design in its own order, on one pool.
@@ -88,7 +89,8 @@ TEST(DesignExecution, SameBitsOnTheCallingThreadOnOwnThreadsAndOnASharedPool) {
     callers.emplace_back([&, c] {
       for (std::size_t k = 0; k < cases.size(); ++k) {
         const std::size_t i = (k + static_cast<std::size_t>(c)) % cases.size();
-        const auto result = std::make_unique<DesignResult>(filterdesign::designFilter(cases[i], ExecutionOptions{&pool, 0}));
+        const auto result =
+            std::make_unique<DesignResult>(filterdesign::designFilter(cases[i], ExecutionOptions{&pool, 0}));
         if (!sameResult(*result, *expected[i])) ++mismatches[static_cast<std::size_t>(c)];
       }
     });

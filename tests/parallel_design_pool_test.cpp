@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cfenv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <set>
@@ -63,15 +64,15 @@ TEST(DesignPool, ThreadsForASweepAreBoundedByItsItemsItsWorkAndThePool) {
     std::int32_t threads;
   };
   const Case cases[] = {
-      {1, heavyItem * 100, 1},          // one item: the caller alone
-      {320, 64, 1},                     // 20 us of work: no second thread
-      {2, heavyItem, 2},                // work for two, two items
-      {3, heavyItem, 3},                // never more threads than items
-      {100, heavyItem, 5},              // the caller and the four workers
-      {100, heavyItem / 2, 5},          // 50 threads' worth, the pool's five
-      {4, heavyItem / 2, 2},            // two threads' worth of work
-      {1000, INT64_MAX / 2, 5},         // work beyond any count
-      {0, heavyItem, 1},                // nothing
+      {1, heavyItem * 100, 1},   // one item: the caller alone
+      {320, 64, 1},              // 20 us of work: no second thread
+      {2, heavyItem, 2},         // work for two, two items
+      {3, heavyItem, 3},         // never more threads than items
+      {100, heavyItem, 5},       // the caller and the four workers
+      {100, heavyItem / 2, 5},   // 50 threads' worth, the pool's five
+      {4, heavyItem / 2, 2},     // two threads' worth of work
+      {1000, INT64_MAX / 2, 5},  // work beyond any count
+      {0, heavyItem, 1},         // nothing
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pool.threadsFor(c.items, c.cost), c.threads) << c.items << " items of " << c.cost;
@@ -177,6 +178,26 @@ TEST(DesignPool, WorkersHelpWithACallersSweep) {
   };
   pool.sweep(1, 12, heavyItem, body);
   EXPECT_GT(elsewhere.load(), 0);
+}
+
+// With calls registered, the helpers take only the threads the calls leave:
+// a pool of four keeps five threads busy at most.
+TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
+  DesignPool::Impl pool(4);
+  for (int registered : {1, 3, 5, 7}) {
+    SCOPED_TRACE(registered);
+    std::vector<std::unique_ptr<DesignPool::Impl::Call>> calls;
+    for (int k = 0; k < registered; ++k) calls.push_back(std::make_unique<DesignPool::Impl::Call>(&pool));
+    const std::thread::id self = std::this_thread::get_id();
+    std::mutex seen;
+    std::set<std::thread::id> helpers;
+    auto body = [&](std::int32_t, std::int32_t) {
+      std::lock_guard<std::mutex> lock(seen);
+      if (std::this_thread::get_id() != self) helpers.insert(std::this_thread::get_id());
+    };
+    for (int round = 0; round < 20; ++round) pool.sweep(1, 100, heavyItem, body);
+    EXPECT_LE(static_cast<int>(helpers.size()), registered >= 5 ? 0 : 5 - registered);
+  }
 }
 
 TEST(DesignPool, SweepsAllocateNothing) {
