@@ -137,7 +137,13 @@ TEST(DesignExecution, ACallNeedsAtMostTheStatedStack) {
       std::memset(stack, pattern, stackSize);
       pthread_attr_t attributes;
       pthread_attr_init(&attributes);
-      pthread_attr_setstack(&attributes, stack, stackSize);
+      // The thread sanitizer does not take a stack from its caller: it gets
+      // a stack of the size instead, and nothing is measured.
+      if (sanitized) {
+        pthread_attr_setstacksize(&attributes, stackSize);
+      } else {
+        pthread_attr_setstack(&attributes, stack, stackSize);
+      }
       SmallStackCall call{r, shared, nullptr, 0};
       pthread_t thread;
       ASSERT_EQ(pthread_create(&thread, &attributes, callDesign, &call), 0);
