@@ -1,5 +1,6 @@
 #include "remez/exchange.h"
 
+#include <cfenv>
 #include <cmath>
 
 #include "io/narrowing.h"
@@ -29,6 +30,8 @@ constexpr std::int64_t cosineCost = 250;
 struct Search {
   GridProblem& problem;
   std::uint32_t iteration;  // the number the errors formed in this search carry
+  bool pairs;               // the walk forms errors two at a time (none were formed ahead)
+  int knownFaults;          // with pairs: the fault kinds raised before the latest error formed
   std::int32_t n;           // number of extremal points
   float deviation;          // the reference level, rounded to 32 bits
   std::int32_t errorSign;   // sign the error must have at the point searched
@@ -87,20 +90,63 @@ float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
   return weightedError(p, l, interpolateAtAbscissa(p, gridAbscissa(p, l), n));
 }
 
+// Forms the errors at l and, ahead of its reading, at partner, in one pass
+// of the two interleaved sums (which costs little more than one). Forming an
+// error early changes nothing as long as it raises no fault the flags did
+// not already hold: then both are kept (true). Otherwise the flags go back
+// to what they were, no abscissa formed here is kept, and nothing is formed
+// (false).
+bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
+  GridProblem& p = s.problem;
+  EngineRows& rows = p.rows;
+  std::uint8_t& stateAtL = rows.gridAbscissaState[l];
+  std::uint8_t& stateAtPartner = rows.gridAbscissaState[partner];
+  if (stateAtL == abscissaFaulted || stateAtPartner == abscissaFaulted) return false;
+  const std::uint8_t before[2] = {stateAtL, stateAtPartner};
+  const double x[2] = {gridAbscissa(p, l), gridAbscissa(p, partner)};
+  double value[2];
+  interpolateAtAbscissaPair(p, x, s.n, value);
+  const float errorAtL = weightedError(p, l, value[0]);
+  const float errorAtPartner = weightedError(p, partner, value[1]);
+  const int newFaults = raisedFaultKinds() & ~s.knownFaults;
+  if (newFaults != 0) {
+    std::feclearexcept(newFaults);
+    stateAtL = before[0];
+    stateAtPartner = before[1];
+    return false;
+  }
+  rows.error[l] = errorAtL;
+  rows.error[partner] = errorAtPartner;
+  rows.errorIteration[l] = rows.errorIteration[partner] = s.iteration;
+  return true;
+}
+
 // The weighted error at l with the sign the search wants. Each error is
 // formed once per iteration, ahead on the pool or when first read: the
 // search reads only values of this iteration, and a value formed again is
 // the same, so keeping it changes neither a result nor where a fault (whose
-// flag stays raised until the search ends) is first raised.
-float signedError(const Search& s, std::int32_t l) {
+// flag stays raised until the search ends) is first raised. `partner`, when
+// not 0, is the point the search will probably read next; the walk of the
+// calling thread forms its error together with l's.
+float signedError(Search& s, std::int32_t l, std::int32_t partner = 0) {
   EngineRows& rows = s.problem.rows;
   if (rows.errorIteration[l] != s.iteration) {
-    rows.error[l] = weightedErrorAt(s.problem, l, s.n);
-    rows.errorIteration[l] = s.iteration;
+    const bool paired =
+        s.pairs && partner > 0 && rows.errorIteration[partner] != s.iteration && formErrorPair(s, l, partner);
+    if (!paired) {
+      rows.error[l] = weightedErrorAt(s.problem, l, s.n);
+      rows.errorIteration[l] = s.iteration;
+      if (s.pairs) s.knownFaults = raisedFaultKinds();
+    }
   }
   const float e = rows.error[l];
   return s.errorSign > 0 ? e : -e;
 }
+
+// The next point up from l within the current search, or 0.
+std::int32_t above(const Search& s, std::int32_t l) { return l + 1 < s.upperLimit ? l + 1 : 0; }
+// The next point down from l within the current search, or 0.
+std::int32_t below(const Search& s, std::int32_t l) { return l - 1 > s.lowerLimit ? l - 1 : 0; }
 
 // Whether the pool puts more than one thread on an iteration's errors:
 // then every error is formed ahead, on the threads; otherwise the search
@@ -141,7 +187,7 @@ void climbAndSettle(Search& s, std::int32_t l, float errorAtL) {
   for (;;) {
     ++l;
     if (l >= s.upperLimit) break;
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (!(e > s.comparisonLevel)) break;
     s.comparisonLevel = e;
   }
@@ -157,7 +203,7 @@ void descendAndSettle(Search& s, std::int32_t l, float errorAtL) {
   for (;;) {
     --l;
     if (l <= s.lowerLimit) break;
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, below(s, l));
     if (!(e > s.comparisonLevel)) break;
     s.comparisonLevel = e;
   }
@@ -182,14 +228,15 @@ void searchExtremalPoint(Search& s) {
   if (s.j == 2) s.firstErrorLevel = s.comparisonLevel;
   s.comparisonLevel = s.deviation;
 
+  // The point below is read next unless the error above climbs.
   std::int32_t l = point + 1;
   if (l < s.upperLimit) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, point - 1 > s.lowerLimit ? point - 1 : 0);
     if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
   }
 
   for (l = point - 1; l > s.lowerLimit; --l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, s.changeCount == 0 ? below(s, l) : 0);
     if (e > s.comparisonLevel) return descendAndSettle(s, l, e);
     // Once a point has moved, only the nearest neighbour below is tried.
     if (s.changeCount > 0) return keepPoint(s);
@@ -206,7 +253,7 @@ void searchExtremalPoint(Search& s) {
   for (;;) {
     ++l;
     if (l >= s.upperLimit) return keepPoint(s);
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
   }
 }
@@ -288,7 +335,8 @@ enum class Step { NextIteration, Converged };
 Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
                     SweepPool& pool) {
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, iteration, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
+  Search s{p, iteration, !ahead, ahead ? 0 : raisedFaultKinds(), n, round32(p.deviation), -deviationSign, 0.0f, 0, 0,
+           0, 1,         0.0f};
   if (ahead) computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
@@ -305,7 +353,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
   s.comparisonLevel = round32(static_cast<long double>(lastErrorLevel) * surplusMargin);
   bool surplusBelow = false;
   for (std::int32_t l = 1; l < s.upperLimit; ++l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (e > s.comparisonLevel) {
       s.j = n + 1;
       climbAndSettle(s, l, e);
@@ -324,7 +372,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
   s.errorSign = -lastErrorSign;
   s.comparisonLevel = round32(static_cast<long double>(s.firstErrorLevel) * surplusMargin);
   for (std::int32_t l = p.gridCount; l > s.lowerLimit; --l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, below(s, l));
     if (e > s.comparisonLevel) {
       s.j = n + 1;
       descendAndSettle(s, l, e);
