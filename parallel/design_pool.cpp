@@ -141,6 +141,8 @@ DesignPool::Impl::Impl(std::int32_t threadCount, std::int64_t minimumWork) : sta
     } catch (const std::system_error&) {
       break;
     }
+    // The running threads read the count under the mutex.
+    std::lock_guard<std::mutex> lock(state_->mutex);
     ++state_->threadCount;
   }
 }

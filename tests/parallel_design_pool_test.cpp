@@ -5,6 +5,7 @@
 // own environment back; a sweep allocates nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cfenv>
 #include <chrono>
@@ -195,8 +196,15 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
       std::lock_guard<std::mutex> lock(seen);
       if (std::this_thread::get_id() != self) helpers.insert(std::this_thread::get_id());
     };
-    for (int round = 0; round < 20; ++round) pool.sweep(1, 100, heavyItem, body);
-    EXPECT_LE(static_cast<int>(helpers.size()), registered >= 5 ? 0 : 5 - registered);
+    // A helper leaves a sweep only when its blocks are all claimed, so the
+    // helpers of one sweep are those at work together.
+    std::size_t most = 0;
+    for (int round = 0; round < 20; ++round) {
+      helpers.clear();
+      pool.sweep(1, 100, heavyItem, body);
+      most = std::max(most, helpers.size());
+    }
+    EXPECT_LE(static_cast<int>(most), registered >= 5 ? 0 : 5 - registered);
   }
 }
 
