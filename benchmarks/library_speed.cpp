@@ -75,7 +75,7 @@ double designsOnCallers(int callers, int designs, const ExecutionOptions& execut
 
 void BM_SharedPool301(benchmark::State& state) {
   const int designs = static_cast<int>(state.range(0));
-  const std::int32_t workers = availableThreadCount() - 1;
+  const std::int32_t workers = filterdesign::detail::availableThreadCount() - 1;
   DesignPool pool(workers < 0 ? 0 : workers);
   const ExecutionOptions shared{&pool, 0};
   const ExecutionOptions alone{nullptr, 1};

@@ -13,6 +13,8 @@
 
 namespace filterdesign {
 
+using namespace detail;
+
 namespace {
 
 // Blocks per thread: a thread slowed by the machine's other load leaves its

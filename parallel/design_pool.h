@@ -14,11 +14,11 @@
 
 namespace filterdesign {
 
-struct DesignPool::Impl final : public SweepPool {
+struct DesignPool::Impl final : public detail::SweepPool {
   // threadCount worker threads (the callers aside; 0 or less: none, every
   // sweep runs on its caller). A thread the system refuses leaves the pool
   // smaller. The threads start here and end with the pool.
-  explicit Impl(std::int32_t threadCount, std::int64_t minimumWork = minimumWorkPerThread);
+  explicit Impl(std::int32_t threadCount, std::int64_t minimumWork = detail::minimumWorkPerThread);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -32,8 +32,9 @@ struct DesignPool::Impl final : public SweepPool {
   // estimated work, never more than the items or than threadCount() + 1.
   // The caller always runs the first block itself. May be called from many
   // threads at once; a body must not start a sweep of the same pool.
-  using SweepPool::sweep;
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context) override;
+  using detail::SweepPool::sweep;
+  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
+             void* context) override;
   std::int32_t threadsFor(std::int32_t itemCount, std::int64_t itemCost) const override;
 
   // A design call in progress on the pool, for its lifetime. The pool keeps

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace filterdesign::detail {
+
 std::int32_t sweepThreads(std::int32_t itemCount, std::int64_t itemCost, std::int32_t threadCount,
                           std::int64_t minimumWork) {
   if (itemCount <= 1 || threadCount <= 1) return 1;
@@ -15,3 +17,5 @@ std::int32_t sweepThreads(std::int32_t itemCount, std::int64_t itemCost, std::in
   if (threads > itemCount) threads = itemCount;
   return threads < 1 ? 1 : static_cast<std::int32_t>(threads);
 }
+
+}  // namespace filterdesign::detail

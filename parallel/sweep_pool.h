@@ -11,6 +11,8 @@
 // (traps, flags, rounding) is restored when the sweep returns.
 #include <cstdint>
 
+namespace filterdesign::detail {
+
 // Items blockFirst..blockLast of a sweep. A body must not start another
 // sweep of the same pool, must not throw, and must not end the program or
 // jump out.
@@ -55,3 +57,5 @@ class SweepPool {
   SweepPool(const SweepPool&) = default;
   SweepPool& operator=(const SweepPool&) = default;
 };
+
+}  // namespace filterdesign::detail

@@ -10,6 +10,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 struct WorkerEnvironment {
   std::uint16_t x87Control;  // x87 control word
   std::uint32_t sseControl;  // MXCSR, status flags clear
@@ -41,3 +43,5 @@ inline int raisedFaultKinds() {
   asm volatile("stmxcsr %0" : "=m"(sse));
   return static_cast<int>((status | sse) & 0x0Du);
 }
+
+}  // namespace filterdesign::detail

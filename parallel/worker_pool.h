@@ -18,6 +18,8 @@
 #include "parallel/sweep_pool.h"
 #include "parallel/worker_environment.h"
 
+namespace filterdesign::detail {
+
 class WorkerPool final : public SweepPool {
  public:
   // threadCount threads take part in a large sweep, the calling thread among
@@ -67,3 +69,5 @@ class WorkerPool final : public SweepPool {
   std::atomic<std::uint64_t> claim_{0};
   std::atomic<std::int32_t> blocksDone_{0};
 };
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 // The running product, x, each term and both sums are 64-bit variables: each
 // operation is extended and its result is rounded when it is stored. The
 // engine calls these with every exception masked, so the sums' roundings do
@@ -65,3 +67,5 @@ void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2],
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {
   return interpolateAtAbscissa(problem, abscissaOf(problem, problem.grid[gridIndex]), m);
 }
+
+}  // namespace filterdesign::detail

@@ -21,6 +21,7 @@
 #include "parallel/design_pool.h"
 
 using filterdesign::DesignPool;
+using filterdesign::detail::minimumWorkPerThread;
 
 namespace {
 
