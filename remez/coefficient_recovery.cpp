@@ -21,18 +21,42 @@ constexpr std::int64_t cosineCost = 250;
 // Rough cost of one term of a transform sum over the formed cosines.
 constexpr std::int64_t tabledTermCost = 4;
 
+// Rough cost of one term of a sample's interpolation (a division and a
+// product-sum in extended precision).
+constexpr std::int64_t interpolationTermCost = 12;
+
 // The polynomial at cosineCount equally spaced frequencies (of the mapped
 // variable when a map is used), read off an extremal point where a sample
 // falls within matchTolerance of one.
+//
+// The cosines of the samples and the values that need the interpolation are
+// independent of one another: they are formed on the pool's threads, and one
+// whose computation raised a fault is formed again here, so that the calling
+// thread's flags end as one pass leaves them (they are tested only after
+// the recovery). The walk that matches samples to extremal points stays on
+// the calling thread, in order.
 void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRange, float mapScale, float mapOffset,
-                      float step) {
-  const std::int32_t n = problem.cosineCount + 1;
+                      float step, SweepPool& pool) {
+  const std::int32_t count = problem.cosineCount;
+  const std::int32_t n = count + 1;
+  auto sampleCosine = [&](std::int32_t j) {
+    const float f = round32(static_cast<long double>(j - 1) * step);
+    return cosl(static_cast<long double>(problem.twoPi) * f);
+  };
+  auto cosines = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      work.sampleCosines[j] = sampleCosine(j);
+      work.sampleFaulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, count, cosineCost, cosines);
+
   std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
-  for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
+  for (std::int32_t j = 1; j <= count; ++j) {
     float f = round32(static_cast<long double>(j - 1) * step);
     // Without the map this is also the cosine of the sample's abscissa.
-    const long double cosine = cosl(static_cast<long double>(problem.twoPi) * f);
-    float x = round32(cosine);
+    if (work.sampleFaulted[j]) work.sampleCosines[j] = sampleCosine(j);
+    float x = round32(work.sampleCosines[j]);
     if (!fullRange) {
       x = round32((static_cast<long double>(x) - mapOffset) / mapScale);
       const long double root = engineSqrt(1.0L - static_cast<long double>(x) * x);
@@ -48,13 +72,30 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
       ++abscissaIndex;
     }
     const long double distance = x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
-    if (distance < matchTolerance) {
-      work.sampleValues[j] = problem.ordinates[abscissaIndex];
+    work.sampleInterpolated[j] = !(distance < matchTolerance);
+    if (work.sampleInterpolated[j]) {
+      work.sampleFrequencies[j] = f;
     } else {
-      const double abscissa = fullRange ? round64(cosine) : abscissaOf(problem, f);
-      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissa, n);
+      work.sampleValues[j] = problem.ordinates[abscissaIndex];
     }
     if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
+  }
+
+  auto value = [&](std::int32_t j) {
+    const double abscissa = fullRange ? round64(work.sampleCosines[j]) : abscissaOf(problem, work.sampleFrequencies[j]);
+    return interpolateAtAbscissa(problem, abscissa, n);
+  };
+  auto values = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      work.sampleFaulted[j] = false;
+      if (!work.sampleInterpolated[j]) continue;
+      work.sampleValues[j] = value(j);
+      work.sampleFaulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, count, static_cast<std::int64_t>(n) * interpolationTermCost, values);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    if (work.sampleFaulted[j]) work.sampleValues[j] = value(j);
   }
 }
 
@@ -191,7 +232,7 @@ void recoverCoefficients(GridProblem& problem, SweepPool& pool) {
     mapOffset = round32(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
   }
 
-  samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);
+  samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step, pool);
   transformSamples(problem, work, sampleDivisor, pool);
   if (!fullRange) convertFromMappedVariable(problem, work, mapScale, mapOffset);
   if (count <= 3) {

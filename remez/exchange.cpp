@@ -268,12 +268,21 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 }
 
 // The Lagrange weights of the extremal set, independent products: formed on
-// the pool's threads, and one whose product raised a fault formed again
-// here, so that the calling thread's flags end as one pass leaves them.
+// the pool's threads, two at a time, and a pair whose products raised a
+// fault formed again here one by one, so that the calling thread's flags
+// end as one pass leaves them.
 void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, SweepPool& pool) {
   bool faulted[extremalCapacity + 1];
   auto sweep = [&](std::int32_t first, std::int32_t last) {
-    for (std::int32_t j = first; j <= last; ++j) {
+    std::int32_t j = first;
+    for (; j < last; j += 2) {
+      double weight[2];
+      lagrangeWeightPair(p, j, n, stride, weight);
+      p.lagrangeWeights[j] = weight[0];
+      p.lagrangeWeights[j + 1] = weight[1];
+      faulted[j] = faulted[j + 1] = takeFaultFlags();
+    }
+    if (j == last) {
       p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
       faulted[j] = takeFaultFlags();
     }

@@ -40,6 +40,10 @@ struct EngineRows {
   // conversion, and the extended cosine of each multiple m of the transform's
   // spacing that its sums use (transformMultipleUsed[m]), formed once each.
   double sampleValues[extremalCapacity + 1];
+  long double sampleCosines[extremalCapacity + 1];  // cos(twoPi f) of each sample's frequency
+  float sampleFrequencies[extremalCapacity + 1];    // a sample's (mapped) frequency, where it is interpolated
+  bool sampleInterpolated[extremalCapacity + 1];    // its value needs the interpolation
+  bool sampleFaulted[extremalCapacity + 1];         // its cosine or its value raised a fault on a thread
   double seriesP[extremalCapacity + 1];
   double seriesQ[extremalCapacity + 1];
   bool transformMultipleUsed[maxTransformMultiple + 1];

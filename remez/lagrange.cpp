@@ -17,10 +17,25 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
   for (std::int32_t first = 1; first <= stride; ++first) {
     for (std::int32_t j = first; j <= m; j += stride) {
       if (j == k) continue;
-      product = round64(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
+      product = round64Masked(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
     }
   }
   return round64(1.0L / product);
+}
+
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]) {
+  double product[2] = {1.0, 1.0};
+  const double xk[2] = {problem.abscissae[k], problem.abscissae[k + 1]};
+  for (std::int32_t first = 1; first <= stride; ++first) {
+    for (std::int32_t j = first; j <= m; j += stride) {
+      const double xj = problem.abscissae[j];
+      if (j != k) product[0] = round64Masked(2.0L * product[0] * (static_cast<long double>(xk[0]) - xj));
+      if (j != k + 1) product[1] = round64Masked(2.0L * product[1] * (static_cast<long double>(xk[1]) - xj));
+    }
+  }
+  weight[0] = round64(1.0L / product[0]);
+  weight[1] = round64(1.0L / product[1]);
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {

@@ -14,6 +14,11 @@ namespace filterdesign::detail {
 // running product of many abscissae in range.
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride);
 
+// The weights of k and k + 1 at once, with the bits of two calls of
+// lagrangeWeight: the two chains of products overlap.
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]);
+
 // The abscissa of a normalized frequency: cos(twoPi f), rounded to 64 bits.
 double abscissaOf(const GridProblem& problem, long double frequency);
 
