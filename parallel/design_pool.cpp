@@ -42,6 +42,7 @@ struct Job {
   // still open to them, its place in the list of open jobs, and the signal
   // that the last helper has left a closed job.
   std::int32_t helpers = 0;
+  std::int32_t woken = 0;  // pool threads woken for it
   bool open = false;
   Job* previous = nullptr;
   Job* next = nullptr;
@@ -95,6 +96,17 @@ struct DesignPool::Impl::State {
     return chosen;
   }
 
+  // How many more threads to wake for the job, up to two, as long as fewer
+  // than it wants have been woken; counted as woken. Under the mutex.
+  static std::int32_t wakesFor(Job& job) {
+    std::int32_t wakes = 0;
+    while (wakes < 2 && job.woken < job.helpersWanted) {
+      ++job.woken;
+      ++wakes;
+    }
+    return wakes;
+  }
+
   void list(Job& job) {
     ++openJobs;
     job.open = true;
@@ -119,7 +131,12 @@ struct DesignPool::Impl::State {
       if (stopping) return;
       ++job->helpers;
       ++busyHelpers;
+      const std::int32_t wakes = wakesFor(*job);
       lock.unlock();
+      // Each thread that joins wakes up to two more: no thread pays for
+      // waking them all (a wake is a system call, and on a virtual machine
+      // an interrupt to another CPU).
+      for (std::int32_t i = 0; i < wakes; ++i) work.notify_one();
       enterWorkerEnvironment(job->environment);
       job->runBlocks();
       lock.lock();
@@ -193,15 +210,13 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
     job.environment = environment;
     // The first block is the caller's: it always works on its own sweep.
     job.nextBlock.store(1, std::memory_order_relaxed);
+    std::int32_t wakes = 0;
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       state_->list(job);
+      wakes = State::wakesFor(job);
     }
-    if (job.helpersWanted == 1) {
-      state_->work.notify_one();
-    } else {
-      state_->work.notify_all();
-    }
+    for (std::int32_t i = 0; i < wakes; ++i) state_->work.notify_one();
     job.runBlock(0);
     job.runBlocks();
     std::unique_lock<std::mutex> lock(state_->mutex);

@@ -46,11 +46,16 @@ class WorkerPool final : public SweepPool {
     std::int32_t itemCount = 0;
     std::int32_t blockCount = 0;
     std::int32_t participants = 0;  // pool threads taking part, the caller aside
+    std::int32_t joined = 0;        // pool threads that took part so far
+    std::int32_t woken = 0;         // pool threads woken for it so far
     WorkerEnvironment environment{};
   };
 
   void startThreads();
-  void workerLoop(std::int32_t index);
+  void workerLoop();
+  // Wakes up to `count` more sleeping threads for the job of `generation`,
+  // as long as fewer than its participants have been woken.
+  void wakeFor(std::uint64_t generation, std::int32_t count);
   // Claims and runs blocks of the job until none is left.
   void runBlocks(const Job& job);
 

@@ -81,16 +81,31 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
     if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
   }
 
-  auto value = [&](std::int32_t j) {
-    const double abscissa = fullRange ? round64(work.sampleCosines[j]) : abscissaOf(problem, work.sampleFrequencies[j]);
-    return interpolateAtAbscissa(problem, abscissa, n);
+  auto abscissa = [&](std::int32_t j) {
+    return fullRange ? round64(work.sampleCosines[j]) : abscissaOf(problem, work.sampleFrequencies[j]);
   };
+  auto value = [&](std::int32_t j) { return interpolateAtAbscissa(problem, abscissa(j), n); };
+  // Two samples at a time; a pair that raised a fault is formed again here.
   auto values = [&](std::int32_t first, std::int32_t last) {
+    std::int32_t waiting = 0;  // a sample of the block still without its partner
     for (std::int32_t j = first; j <= last; ++j) {
       work.sampleFaulted[j] = false;
       if (!work.sampleInterpolated[j]) continue;
-      work.sampleValues[j] = value(j);
-      work.sampleFaulted[j] = takeFaultFlags();
+      if (waiting == 0) {
+        waiting = j;
+        continue;
+      }
+      const double x[2] = {abscissa(waiting), abscissa(j)};
+      double pair[2];
+      interpolateAtAbscissaPair(problem, x, n, pair);
+      work.sampleValues[waiting] = pair[0];
+      work.sampleValues[j] = pair[1];
+      work.sampleFaulted[waiting] = work.sampleFaulted[j] = takeFaultFlags();
+      waiting = 0;
+    }
+    if (waiting != 0) {
+      work.sampleValues[waiting] = value(waiting);
+      work.sampleFaulted[waiting] = takeFaultFlags();
     }
   };
   pool.sweep(1, count, static_cast<std::int64_t>(n) * interpolationTermCost, values);
