@@ -181,7 +181,14 @@ std::int32_t DesignPool::Impl::threadCount() const { return state_ == nullptr ? 
 
 std::int32_t DesignPool::Impl::threadsFor(std::int32_t itemCount, std::int64_t itemCost) const {
   if (state_ == nullptr) return 1;
-  return sweepThreads(itemCount, itemCost, state_->threadCount + 1, state_->minimumWork);
+  const std::int32_t wanted = sweepThreads(itemCount, itemCost, state_->threadCount + 1, state_->minimumWork);
+  if (wanted == 1) return 1;
+  // Only the threads that the calls in progress and the busy helpers leave:
+  // a design that would get no help forms only what its walk reads.
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  const std::int32_t callers = state_->calls > state_->openJobs ? state_->calls : state_->openJobs;
+  const std::int32_t idle = state_->threadCount + 1 - (callers > 0 ? callers : 1) - state_->busyHelpers;
+  return idle < 1 ? 1 : (1 + idle < wanted ? 1 + idle : wanted);
 }
 
 void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body,

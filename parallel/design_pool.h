@@ -29,9 +29,11 @@ struct DesignPool::Impl final : public detail::SweepPool {
   // As SweepPool::sweep: body over items first..last, in contiguous blocks,
   // returning when all are done; itemCost (roughly nanoseconds) decides how
   // many threads take part, the caller among them: one per minimumWork of
-  // estimated work, never more than the items or than threadCount() + 1.
-  // The caller always runs the first block itself. May be called from many
-  // threads at once; a body must not start a sweep of the same pool.
+  // estimated work, never more than the items or than threadCount() + 1,
+  // and (threadsFor) no more than the calls in progress leave idle when the
+  // sweep starts. The caller always runs the first block itself. May be
+  // called from many threads at once; a body must not start a sweep of the
+  // same pool.
   using detail::SweepPool::sweep;
   void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
              void* context) override;

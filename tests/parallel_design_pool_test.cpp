@@ -126,7 +126,8 @@ TEST(DesignPool, ConcurrentSweepsEachCoverTheirItemsOnTheirShareOfThreads) {
       for (std::int32_t i = 0; i < static_cast<std::int32_t>(hits.size()); ++i) {
         once = once && hits[static_cast<std::size_t>(i)] == (i >= first && i <= last ? 1 : 0);
       }
-      const bool fair = static_cast<std::int32_t>(threads.size()) <= pool.threadsFor(size, cost);
+      const bool fair = static_cast<std::int32_t>(threads.size()) <=
+                        filterdesign::detail::sweepThreads(size, cost, pool.threadCount() + 1, heavyItem);
       if (badBlock || !once || !firstByCaller || !fair) ++failures;
     }
   });
@@ -215,7 +216,9 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
       pool.sweep(1, 100, heavyItem, body);
       most = std::max(most, helpers.size());
     }
-    EXPECT_LE(static_cast<int>(most), registered >= 5 ? 0 : 5 - registered);
+    const int idle = registered >= 5 ? 0 : 5 - registered;
+    EXPECT_LE(static_cast<int>(most), idle);
+    EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + idle);
   }
 }
 
