@@ -77,23 +77,37 @@ struct DesignPool::Impl::State {
   std::unique_ptr<std::thread[]> threads;
   std::int32_t threadCount = 0;
   std::int64_t minimumWork = minimumWorkPerThread;
-  // Under the mutex: design calls registered, jobs open, pool threads
-  // working on a job.
-  std::int32_t calls = 0;
-  std::int32_t openJobs = 0;
-  std::int32_t busyHelpers = 0;
+  // Design calls registered, jobs open, pool threads working on a job:
+  // changed under the mutex, read without it by threadsFor.
+  std::atomic<std::int32_t> calls{0};
+  std::atomic<std::int32_t> openJobs{0};
+  std::atomic<std::int32_t> busyHelpers{0};
 
   // The open job that wants help and has the fewest helpers (the oldest of
   // those); none when no job wants help or every thread the pool may keep
   // busy is taken by a caller or a helper. Under the mutex.
   Job* jobToHelp() const {
-    const std::int32_t callers = calls > openJobs ? calls : openJobs;
-    if (busyHelpers + callers >= threadCount + 1) return nullptr;
+    if (idleThreads() < 1) return nullptr;
     Job* chosen = nullptr;
     for (Job* job = firstOpen; job != nullptr; job = job->next) {
       if (job->wantsHelp() && (chosen == nullptr || job->helpers < chosen->helpers)) chosen = job;
     }
     return chosen;
+  }
+
+  // The pool's threads that may help now: those the calls in progress (at
+  // least one) and the busy helpers leave of threadCount + 1. None once the
+  // calls alone keep half of them busy: each call then works alone, since
+  // a helper would add little to any one of them and would make its caller
+  // wait for it whenever the machine's other work holds it up. Under the
+  // mutex.
+  std::int32_t idleThreads() const {
+    const std::int32_t registered = calls.load(std::memory_order_relaxed);
+    const std::int32_t sweeping = openJobs.load(std::memory_order_relaxed);
+    std::int32_t callers = registered > sweeping ? registered : sweeping;
+    if (callers < 1) callers = 1;
+    if (2 * callers > threadCount + 1) return 0;
+    return threadCount + 1 - callers - busyHelpers.load(std::memory_order_relaxed);
   }
 
   // How many more threads to wake for the job, up to two, as long as fewer
@@ -183,11 +197,11 @@ std::int32_t DesignPool::Impl::threadsFor(std::int32_t itemCount, std::int64_t i
   if (state_ == nullptr) return 1;
   const std::int32_t wanted = sweepThreads(itemCount, itemCost, state_->threadCount + 1, state_->minimumWork);
   if (wanted == 1) return 1;
-  // Only the threads that the calls in progress and the busy helpers leave:
-  // a design that would get no help forms only what its walk reads.
-  std::lock_guard<std::mutex> lock(state_->mutex);
-  const std::int32_t callers = state_->calls > state_->openJobs ? state_->calls : state_->openJobs;
-  const std::int32_t idle = state_->threadCount + 1 - (callers > 0 ? callers : 1) - state_->busyHelpers;
+  // Only the threads that the calls in progress and the busy helpers leave
+  // (a design that would get no help forms only what its walk reads), as
+  // they are now; read without the mutex, which many callers would contend
+  // for.
+  const std::int32_t idle = state_->idleThreads();
   return idle < 1 ? 1 : (1 + idle < wanted ? 1 + idle : wanted);
 }
 

@@ -43,8 +43,9 @@ struct DesignPool::Impl final : public detail::SweepPool {
   // threadCount() + 1 threads busy at most: each call in progress (and each
   // caller inside a sweep, counted or not) takes one of them, and its
   // threads help only with what is left, so that many concurrent calls do
-  // not put more threads to work than the machine was given. A call that
-  // does not register is counted only while it is inside a sweep.
+  // not put more threads to work than the machine was given. Once the calls
+  // alone take half of them, each call works alone. A call that does not
+  // register is counted only while it is inside a sweep.
   class Call {
    public:
     explicit Call(Impl* pool);

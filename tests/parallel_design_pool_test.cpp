@@ -194,10 +194,15 @@ TEST(DesignPool, WorkersHelpWithACallersSweep) {
 }
 
 // With calls registered, the helpers take only the threads the calls leave:
-// a pool of four keeps five threads busy at most.
+// a pool of four keeps five threads busy at most, and none helps once the
+// calls take half of them.
 TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
   DesignPool::Impl pool(4);
-  for (int registered : {1, 3, 5, 7}) {
+  struct Case {
+    int registered, idle;
+  };
+  for (const Case c : {Case{1, 4}, Case{2, 3}, Case{3, 0}, Case{7, 0}}) {
+    const int registered = c.registered;
     SCOPED_TRACE(registered);
     std::vector<std::unique_ptr<DesignPool::Impl::Call>> calls;
     for (int k = 0; k < registered; ++k) calls.push_back(std::make_unique<DesignPool::Impl::Call>(&pool));
@@ -216,9 +221,8 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
       pool.sweep(1, 100, heavyItem, body);
       most = std::max(most, helpers.size());
     }
-    const int idle = registered >= 5 ? 0 : 5 - registered;
-    EXPECT_LE(static_cast<int>(most), idle);
-    EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + idle);
+    EXPECT_LE(static_cast<int>(most), c.idle);
+    EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + c.idle);
   }
 }
 
