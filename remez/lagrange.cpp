@@ -42,10 +42,13 @@ double abscissaOf(const GridProblem& problem, long double frequency) {
   return round64(cosl(static_cast<long double>(problem.twoPi) * frequency));
 }
 
-double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m) {
-  double numerator = 0.0;
-  double denominator = 0.0;
-  for (std::int32_t j = 1; j <= m; ++j) {
+namespace {
+
+// The sums of interpolateAtAbscissa from term `first` on, after the terms
+// before it have left `numerator` and `denominator`.
+double interpolateFrom(const GridProblem& problem, double x, std::int32_t m, std::int32_t first, double numerator,
+                       double denominator) {
+  for (std::int32_t j = first; j <= m; ++j) {
     const long double difference = static_cast<long double>(x) - problem.abscissae[j];
     // A second grid point of the same frequency as an extremal point: the
     // polynomial's value there, instead of a division by zero.
@@ -57,15 +60,25 @@ double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t 
   return round64(static_cast<long double>(numerator) / denominator);
 }
 
+}  // namespace
+
+double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m) {
+  return interpolateFrom(problem, x, m, 1, 0.0, 0.0);
+}
+
 void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2], std::int32_t m, double (&value)[2]) {
   double numerator[2] = {0.0, 0.0};
   double denominator[2] = {0.0, 0.0};
   for (std::int32_t j = 1; j <= m; ++j) {
     const long double difference0 = static_cast<long double>(x[0]) - problem.abscissae[j];
     const long double difference1 = static_cast<long double>(x[1]) - problem.abscissae[j];
+    // An abscissa met: that value is its ordinate, and the other goes on
+    // alone from this term, as a call of its own would.
     if (difference0 == 0.0L || difference1 == 0.0L) {
-      value[0] = interpolateAtAbscissa(problem, x[0], m);
-      value[1] = interpolateAtAbscissa(problem, x[1], m);
+      value[0] = difference0 == 0.0L ? problem.ordinates[j]
+                                     : interpolateFrom(problem, x[0], m, j, numerator[0], denominator[0]);
+      value[1] = difference1 == 0.0L ? problem.ordinates[j]
+                                     : interpolateFrom(problem, x[1], m, j, numerator[1], denominator[1]);
       return;
     }
     const double term0 = round64Masked(problem.lagrangeWeights[j] / difference0);
