@@ -9,10 +9,14 @@ namespace filterdesign::detail::extended {
 std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps) {
   long double wanted = 8.0L / spacing;
   // Lengths past this are refused by the caller (their points cannot be
-  // stored); the bound ends the doubling for any spacing.
+  // stored); the bound ends the doubling for any spacing, NaN included.
   if (!(wanted < static_cast<long double>(denseLengthBound))) wanted = static_cast<long double>(denseLengthBound);
+  constexpr std::int64_t largest = denseLengthBound;
   std::int64_t length = 2;
-  while (static_cast<long double>(length) < wanted || length < 2 * static_cast<std::int64_t>(numtaps)) length <<= 1;
+  while (length < largest &&
+         (!(static_cast<long double>(length) >= wanted) || length < 2 * static_cast<std::int64_t>(numtaps))) {
+    length <<= 1;
+  }
   return length;
 }
 

@@ -17,6 +17,7 @@
 #include "extended/exchange.h"
 #include "extended/staged_design.h"
 #include "library/extended_request.h"
+#include "parallel/design_pool.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/fault_flags.h"
@@ -43,9 +44,10 @@ struct ExtendedWork {
   std::vector<detail::extended::GapPeak> peaks;
 };
 
-void runOnWorkerPool(void* owner, std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
-                     void* context) {
-  static_cast<detail::WorkerPool*>(owner)->sweep(first, last, itemCost, body, context);
+// The call's own WorkerPool and the shared DesignPool alike.
+void runOnPool(void* owner, std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
+               void* context) {
+  static_cast<detail::SweepPool*>(owner)->sweep(first, last, itemCost, body, context);
 }
 
 Design refuse(DesignStatus status, const std::string& message) {
@@ -278,13 +280,15 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   // Where the sweeps run.
   std::unique_ptr<detail::WorkerPool> ownPool;
+  std::unique_ptr<DesignPool::Impl::Call> call;  // counted on the shared pool while it runs
   detail::extended::Sweeper sweeper;
   if (options.pool != nullptr) {
-    // The shared pool's sweeps are not built yet: its calls run here.
+    call = std::make_unique<DesignPool::Impl::Call>(options.pool->impl());
+    sweeper = detail::extended::Sweeper(runOnPool, static_cast<detail::SweepPool*>(options.pool->impl()));
   } else if (options.threads > 1) {
     const std::int32_t threads = options.threads < detail::maxPoolThreads ? options.threads : detail::maxPoolThreads;
     ownPool = std::make_unique<detail::WorkerPool>(threads);
-    sweeper = detail::extended::Sweeper(runOnWorkerPool, ownPool.get());
+    sweeper = detail::extended::Sweeper(runOnPool, static_cast<detail::SweepPool*>(ownPool.get()));
   }
 
   detail::extended::ExchangeSettings settings;
