@@ -196,7 +196,9 @@ bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage&
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
                      const BandCounts& earlier, SelectionStorage& storage, Reference& reference) {
   std::int32_t* indices = storage.indices.data();
-  if (grid.count < count) return false;
+  // A shorter reference of no points places nothing (the caller spreads
+  // the points evenly instead).
+  if (grid.count < count || shorter.count < 1) return false;
   // Each band's share of the new count: its old points scaled, or, with an
   // earlier design besides, extended along the line through the two (a
   // band's count grows as a n + b: the points beside its edges do not
