@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "io/narrowing.h"
+#include "io/render.h"
 #include "library/extended_design.h"
 #include "tools/c_identifier.h"
 #include "tools/export_formats.h"
@@ -45,7 +46,7 @@ std::string shortNumber(long double value) {
 }  // namespace
 
 Answer exportAnswer(const Json& body) {
-  refuseUnknownFields(body, {"taps", "format", "name", "fixed", "double", "source"});
+  refuseUnknownFields(body, {"taps", "format", "name", "fixed", "double", "source", "exact"});
   const Json* tapsField = member(body, "taps");
   if (tapsField == nullptr) throw RequestRefusal("taps is missing", "taps");
   const std::vector<double> taps =
@@ -85,17 +86,39 @@ Answer exportAnswer(const Json& body) {
     throw RequestRefusal("coe holds integers: give fixed bits", "fixed");
   }
 
-  // Each tap as a coefficient file would give it: its 64-bit value, and
-  // that value rounded to the 32-bit tap (exact for the exact path's taps,
-  // which are 32-bit values).
-  TapFile file;
-  file.kind = TapFileKind::Coefficients;
-  file.taps64 = taps;
+  bool exactTaps = false;
+  if (const Json* exact = member(body, "exact")) exactTaps = truthValue(*exact, "exact");
+  if (exactTaps && taps.size() > static_cast<std::size_t>(filterdesign::maxFilterLength)) {
+    throw RequestRefusal("the exact path's taps number at most 400", "taps");
+  }
   for (std::size_t i = 0; i < taps.size(); ++i) {
     if (std::fabs(taps[i]) > 3.4028234663852886e38) {
       throw RequestRefusal("taps[" + std::to_string(i) + "] lies beyond the 32-bit range", "taps");
     }
-    file.taps32.push_back(round32(taps[i]));
+  }
+
+  TapFile file;
+  if (exactTaps) {
+    // The exact path's taps go the way of the programs' files: written as
+    // firdesign's coefficient file holds them (its E22.8 records) and read
+    // back as firexport reads that file, so that the result is the file
+    // firexport writes from firdesign's coefficient file.
+    std::string coefficients(1, ' ');
+    appendInteger(coefficients, static_cast<std::int32_t>(taps.size()), 3);
+    coefficients.append("\r\n");
+    for (const double tap : taps) {
+      coefficients.push_back(' ');
+      appendExponent(coefficients, round32(tap), 22, 8);
+      coefficients.append("\r\n");
+    }
+    TapFileResult read = readTapFile(coefficients, request.source);
+    if (!read.ok) throw RequestRefusal(read.error, "taps");
+    file = std::move(read.file);
+  } else {
+    // Each tap as given, and rounded to the 32-bit tap.
+    file.kind = TapFileKind::Coefficients;
+    file.taps64 = taps;
+    for (const double tap : taps) file.taps32.push_back(round32(tap));
   }
   FixedTaps fixed;
   if (request.fixedBits > 0) fixed = toFixedPoint(file.taps32, request.fixedBits);
