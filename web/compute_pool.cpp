@@ -202,8 +202,9 @@ Answer ComputePool::runChild(std::string_view route, std::string_view body) {
   }
   if (stopped) return errorAnswer(503, "the server is stopping", "");
   if (timedOut) {
-    return errorAnswer(503, "the design ran past the time limit of " + secondsText(timeLimit_) +
-                                " s and was abandoned: try a shorter filter or fewer bands",
+    return errorAnswer(503,
+                       "the design ran past the time limit of " + secondsText(timeLimit_) +
+                           " s and was abandoned: try a shorter filter or fewer bands",
                        "");
   }
   if (overflow) return errorAnswer(500, "the answer of the design is too large", "");

@@ -65,7 +65,8 @@ Json forcedZeroWarnings(const DesignSpec& spec) {
     const Point points[] = {
         {antisymmetric, 0.0, "an antisymmetric filter has zero gain at 0 Hz", "move the band's lower edge above 0"},
         {antisymmetric ? !even : even, spec.fs / 2.0,
-         antisymmetric ? "an odd antisymmetric length forces zero gain at fs/2" : "an even length forces zero gain at fs/2",
+         antisymmetric ? "an odd antisymmetric length forces zero gain at fs/2"
+                       : "an even length forces zero gain at fs/2",
          antisymmetric ? "use an even length" : "use an odd length"},
     };
     for (const Point& point : points) {
@@ -115,12 +116,14 @@ void addOutcomeWarnings(Json& design, DesignStatus status, std::int32_t iteratio
                                         "maxiter, or widen a transition band"}});
   } else if (status == DesignStatus::DeviationStalled) {
     warnings.push_back({{"kind", "not_converged"},
-                        {"message", "the deviation stopped growing before the exchange converged; the taps may "
-                                    "not be optimal: widen a transition band or change the length"}});
+                        {"message",
+                         "the deviation stopped growing before the exchange converged; the taps may "
+                         "not be optimal: widen a transition band or change the length"}});
   } else if (status == DesignStatus::GapAboveTolerance) {
     warnings.push_back({{"kind", "not_converged"},
-                        {"message", "the exchange stopped with its optimality gap above the tolerance; the taps "
-                                    "may not be the best of their length"}});
+                        {"message",
+                         "the exchange stopped with its optimality gap above the tolerance; the taps "
+                         "may not be the best of their length"}});
   }
   for (const Json& peak : design["transition_peaks"]) {
     if (!peak["overshoot"].get<bool>()) continue;
@@ -136,9 +139,9 @@ void addOutcomeWarnings(Json& design, DesignStatus status, std::int32_t iteratio
 Json exactDesign(const DesignSpec& spec) {
   for (std::size_t b = 0; b < spec.bands.size(); ++b) {
     if (spec.bands[b].desiredPair && spec.bands[b].desiredLower != spec.bands[b].desiredUpper) {
-      throw RequestRefusal("desired[" + std::to_string(b) +
-                               "] is a pair; the exact path takes one value per band (use exact: false)",
-                           "desired");
+      throw RequestRefusal(
+          "desired[" + std::to_string(b) + "] is a pair; the exact path takes one value per band (use exact: false)",
+          "desired");
     }
   }
   auto request = std::make_unique<filterdesign::DesignRequest>();
@@ -167,8 +170,7 @@ Json exactDesign(const DesignSpec& spec) {
   }
 
   const std::vector<double> taps(result->taps, result->taps + result->tapCount);
-  const std::vector<double> extremal(result->extremalFrequencies,
-                                     result->extremalFrequencies + result->extremalCount);
+  const std::vector<double> extremal(result->extremalFrequencies, result->extremalFrequencies + result->extremalCount);
   const std::size_t bands = static_cast<std::size_t>(result->bandCount);
   const DesignMeasure measure = measureDesign(taps, spec, extremal);
   Json design;

@@ -81,12 +81,9 @@ double deviationOfDb(double db, double desired) {
 
 const char* typeName(FilterType type) {
   switch (type) {
-    case FilterType::Differentiator:
-      return "differentiator";
-    case FilterType::Hilbert:
-      return "hilbert";
-    default:
-      return "bandpass";
+    case FilterType::Differentiator: return "differentiator";
+    case FilterType::Hilbert: return "hilbert";
+    default: return "bandpass";
   }
 }
 

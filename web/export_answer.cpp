@@ -24,16 +24,11 @@ struct FormatFile {
 
 FormatFile formatFile(ExportFormat format) {
   switch (format) {
-    case ExportFormat::C:
-      return {"text/x-c; charset=utf-8", ".h"};
-    case ExportFormat::Csv:
-      return {"text/csv; charset=utf-8", ".csv"};
-    case ExportFormat::Json:
-      return {"application/json", ".json"};
-    case ExportFormat::Coe:
-      return {"text/plain; charset=utf-8", ".coe"};
-    default:
-      return {"text/plain; charset=utf-8", ".txt"};
+    case ExportFormat::C: return {"text/x-c; charset=utf-8", ".h"};
+    case ExportFormat::Csv: return {"text/csv; charset=utf-8", ".csv"};
+    case ExportFormat::Json: return {"application/json", ".json"};
+    case ExportFormat::Coe: return {"text/plain; charset=utf-8", ".coe"};
+    default: return {"text/plain; charset=utf-8", ".txt"};
   }
 }
 

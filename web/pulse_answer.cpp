@@ -30,7 +30,8 @@ Json pulseJson(const Json& body) {
     return *value;
   };
   const std::string kind = text(required("kind"), "kind");
-  if (kind != "srrc" && kind != "rc") throw RequestRefusal("kind must be \"srrc\" or \"rc\", not \"" + kind + "\"", "kind");
+  if (kind != "srrc" && kind != "rc")
+    throw RequestRefusal("kind must be \"srrc\" or \"rc\", not \"" + kind + "\"", "kind");
   filterdesign::PulseRequest request;
   request.FS = realNumber(required("fs"), "fs");
   request.M = wholeNumber(required("m"), "m");

@@ -49,8 +49,7 @@ void refuseUnknownFields(const Json& body, std::initializer_list<std::string_vie
     if (!found) {
       std::string list;
       for (std::string_view name : known) list += (list.empty() ? "" : ", ") + std::string(name);
-      throw RequestRefusal("unknown field \"" + item.key() + "\"; the fields of this request are " + list,
-                           item.key());
+      throw RequestRefusal("unknown field \"" + item.key() + "\"; the fields of this request are " + list, item.key());
     }
   }
 }

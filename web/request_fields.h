@@ -1,9 +1,8 @@
 #pragma once
 // Reading the fields of a JSON request body, each refusal naming the field.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>

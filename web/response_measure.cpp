@@ -39,8 +39,8 @@ ResponseCurve responseCurve(const std::vector<double>& taps, double fs, std::int
   const std::size_t steps = 2 * static_cast<std::size_t>(points - 1);
   std::vector<long double> cosine(steps), sine(steps);
   for (std::size_t m = 0; m < steps; ++m) {
-    const long double angle = 3.14159265358979323846264338327950288L * static_cast<long double>(m) /
-                              static_cast<long double>(points - 1);
+    const long double angle =
+        3.14159265358979323846264338327950288L * static_cast<long double>(m) / static_cast<long double>(points - 1);
     cosine[m] = cosl(angle);
     sine[m] = sinl(angle);
   }
@@ -86,8 +86,8 @@ DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& s
     const double width = band.upper - band.lower;
     const std::size_t intervals = width > 0.0 ? static_cast<std::size_t>(std::ceil(width / spacing)) : 0;
     for (std::size_t k = 0; k <= intervals; ++k) {
-      const double f = k == intervals ? band.upper
-                                      : band.lower + width * static_cast<double>(k) / static_cast<double>(intervals);
+      const double f =
+          k == intervals ? band.upper : band.lower + width * static_cast<double>(k) / static_cast<double>(intervals);
       const double error = std::fabs(magnitudeAt(taps, f, spec.fs) - desiredAt(spec, band, f));
       deviation = std::fmax(deviation, error);
       upper = std::fmax(upper, error * weightAt(spec, band, f));
@@ -123,8 +123,9 @@ DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& s
       const double gain = magnitudeAt(taps, f, spec.fs);
       if (gain > peak.gain) peak.gain = gain, peak.frequency = f;
     }
-    const double desired = std::fmax(std::fmax(desiredAt(spec, left, left.upper), desiredAt(spec, left, left.lower)),
-                                     std::fmax(desiredAt(spec, right, right.lower), desiredAt(spec, right, right.upper)));
+    const double desired =
+        std::fmax(std::fmax(desiredAt(spec, left, left.upper), desiredAt(spec, left, left.lower)),
+                  std::fmax(desiredAt(spec, right, right.lower), desiredAt(spec, right, right.upper)));
     const double allowed = std::fmax(measure.bandDeviations[b], measure.bandDeviations[b + 1]);
     peak.overshoot = peak.gain > desired + allowed;
     measure.transitions.push_back(peak);

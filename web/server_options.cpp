@@ -56,8 +56,9 @@ bool readServerOptions(int argc, char** argv, ServerOptions& options) {
     bool missing = false;
     if (arguments.matches(argument, "--listen", value, missing)) {
       if (missing || !readListen(value, options)) {
-        return complain(program, "--listen needs ADDR:PORT: an IPv4 address, localhost or [IPv6], and a port 0 to "
-                                 "65535 (for example 127.0.0.1:8765)"),
+        return complain(program,
+                        "--listen needs ADDR:PORT: an IPv4 address, localhost or [IPv6], and a port 0 to "
+                        "65535 (for example 127.0.0.1:8765)"),
                false;
       }
     } else if (arguments.matches(argument, "--time-limit", value, missing)) {

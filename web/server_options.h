@@ -6,9 +6,9 @@ namespace firdesign_web {
 
 struct ServerOptions {
   std::string address = "127.0.0.1";  // an IPv4 or IPv6 address as given (without brackets)
-  int port = 8765;                     // 0: any free port
-  double timeLimit = 30.0;             // seconds a design may run
-  int workers = 4;                     // designs computed at once
+  int port = 8765;                    // 0: any free port
+  double timeLimit = 30.0;            // seconds a design may run
+  int workers = 4;                    // designs computed at once
 };
 
 // Reads --listen ADDR:PORT, --time-limit SECONDS and --workers N into

@@ -36,8 +36,7 @@ void sendError(httplib::Response& response, int status, const std::string& messa
 bool isJsonType(const std::string& type) {
   std::string lower;
   for (const char c : type) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.rfind("application/json", 0) == 0 &&
-         (lower.size() == 16 || lower[16] == ';' || lower[16] == ' ');
+  return lower.rfind("application/json", 0) == 0 && (lower.size() == 16 || lower[16] == ';' || lower[16] == ' ');
 }
 
 }  // namespace
@@ -112,8 +111,8 @@ int serve(const ServerOptions& options) {
   });
 
   int port = options.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(options.address)) > 0
-                               : server.bind_to_port(options.address, port);
+  const bool bound =
+      port == 0 ? (port = server.bind_to_any_port(options.address)) > 0 : server.bind_to_port(options.address, port);
   if (!bound) {
     std::fprintf(stderr, "firdesign-web: cannot listen on %s port %d\n", options.address.c_str(), options.port);
     return 1;
