@@ -21,6 +21,8 @@
 #include "remez/problem_setup.h"
 #include "remez/response_functions.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 const char* endName(ExchangeEnd end) {

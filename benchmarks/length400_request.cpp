@@ -4,6 +4,8 @@
 
 #include "io/narrowing.h"
 
+using namespace filterdesign::detail;
+
 void prepareLength400Design(FirDesign& design) {
   design = FirDesign{};
   design.pi = round64(4.0L * atanl(1.0L));

@@ -6,4 +6,4 @@
 
 // Clears `design` and fills its request and pi as the dialogue and the
 // program's start would.
-void prepareLength400Design(FirDesign& design);
+void prepareLength400Design(filterdesign::detail::FirDesign& design);

@@ -4,6 +4,8 @@
 #include "io/units.h"
 #include "remez/exchange.h"
 
+namespace filterdesign::detail {
+
 void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount) {
   writeFormatted(noticeUnit,
                  "(' ************ FAILURE TO CONVERGE **********'/"
@@ -38,3 +40,5 @@ void computeDesign(FirDesign& design, WorkerPool& pool) {
   writeListDirected(consoleUnitNumber, {engineOutcomeMessage(run.outcome)});
   stopProgram();
 }
+
+}  // namespace filterdesign::detail

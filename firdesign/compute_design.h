@@ -11,9 +11,13 @@
 #include "firdesign/fir_design.h"
 #include "parallel/worker_pool.h"
 
+namespace filterdesign::detail {
+
 // The exchange's error sweeps go on the pool's threads.
 void computeDesign(FirDesign& design, WorkerPool& pool);
 
 // The failure-to-converge block, with the number of the iteration whose
 // deviation failed to grow.
 void reportNonConvergence(std::int32_t noticeUnit, std::int32_t iterationCount);
+
+}  // namespace filterdesign::detail

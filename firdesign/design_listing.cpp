@@ -6,6 +6,8 @@
 #include "io/format.h"
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 void writeHeader(const FirDesign& design) {
@@ -117,3 +119,5 @@ void writeDesignListing(FirDesign& design) {
   writeExtremalFrequencies(design);
   writeFormatted(listingUnit, "(/1X,70('*')/)");
 }
+
+}  // namespace filterdesign::detail

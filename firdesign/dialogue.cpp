@@ -9,6 +9,8 @@
 #include "io/read.h"
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr int console = consoleUnitNumber;
@@ -147,3 +149,5 @@ void readDesignSpec(DesignSpec& request) {
   readBandEdges(request);
   readBandValues(request);
 }
+
+}  // namespace filterdesign::detail

@@ -7,6 +7,8 @@
 #include "remez/design_spec.h"
 #include "remez/grid_problem.h"
 
+namespace filterdesign::detail {
+
 inline constexpr std::int32_t maxResponsePoints = 4001;  // 10 x 400 + 1
 inline constexpr std::int32_t listingUnit = 6;
 inline constexpr std::int32_t coefficientUnit = 2;
@@ -26,3 +28,5 @@ struct FirDesign {
   float responseValues[maxResponsePoints + 1];
   bool responsePointFaulted[maxResponsePoints + 1];  // raised a fault when computed on the pool
 };
+
+}  // namespace filterdesign::detail

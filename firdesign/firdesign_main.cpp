@@ -2,6 +2,8 @@
 #include "io/information_request.h"
 #include "io/units.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* usage =

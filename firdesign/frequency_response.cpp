@@ -7,6 +7,8 @@
 #include "io/narrowing.h"
 #include "parallel/worker_environment.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr float magnitudeFloor = 1.0E-15f;
@@ -120,3 +122,5 @@ void evaluateFrequencyResponse(FirDesign& design, WorkerPool& pool) {
     if (linearScale) values[K] = absoluteResponse;
   }
 }
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape) {
   return problem.cosineCount + (shape.antisymmetric == 1 && shape.oddLength == 1 ? 1 : 0);
 }
@@ -54,3 +56,5 @@ void recoverImpulseResponse(const GridProblem& problem, const ProblemShape& shap
     H[n] = round32(half * a[1] - quarter * a[2]);
   }
 }
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,8 @@
 
 #include "remez/grid_problem.h"
 
+namespace filterdesign::detail {
+
 // Number of entries of H: cosineCount, or cosineCount + 1 for an
 // antisymmetric filter of odd length (its centre tap, 0).
 std::int32_t halfCount(const GridProblem& problem, const ProblemShape& shape);
@@ -20,3 +22,5 @@ std::int32_t mirroredTaps(const GridProblem& problem, const ProblemShape& shape,
 // cosineCoefficients(cosineCount + 2); the engine zeroes the two past the
 // last for short series.
 void recoverImpulseResponse(const GridProblem& problem, const ProblemShape& shape, float* H);
+
+}  // namespace filterdesign::detail

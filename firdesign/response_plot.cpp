@@ -7,6 +7,8 @@
 #include "io/narrowing.h"
 #include "remez/design_spec.h"
 
+namespace filterdesign::detail {
+
 namespace {
 constexpr int plotWidth = 60;
 }
@@ -51,3 +53,5 @@ float plotResponse(const float* frequencies, const float* values, std::int32_t c
   }
   return plotMax;
 }
+
+}  // namespace filterdesign::detail

@@ -8,6 +8,8 @@
 #include "io/units.h"
 #include "remez/design_spec.h"
 
+namespace filterdesign::detail {
+
 void writeCoefficientFile(FirDesign& design) {
   DesignSpec& request = design.request;
   openUnit(coefficientUnit, std::string_view(request.coefficientFileName, sizeof request.coefficientFileName),
@@ -45,3 +47,5 @@ void writeResponseFile(FirDesign& design) {
   }
   endProgram();
 }
+
+}  // namespace filterdesign::detail

@@ -14,6 +14,8 @@
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 
+namespace filterdesign::detail {
+
 namespace {
 // One design per run; owned here for the whole run and never freed.
 FirDesign design;
@@ -41,3 +43,5 @@ void runFirDesign() {
   writeCoefficientFile(design);
   writeResponseFile(design);
 }
+
+}  // namespace filterdesign::detail

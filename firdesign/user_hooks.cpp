@@ -4,6 +4,8 @@
 #include "io/format.h"
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 float dialogueDesired(void* context, float frequency, std::int32_t band) {
@@ -41,3 +43,5 @@ float userWeightHook(float, float*, float*, std::int32_t, double, double&, std::
 }
 
 PointFunctions dialoguePointFunctions(FirDesign& design) { return {dialogueDesired, dialogueWeight, &design}; }
+
+}  // namespace filterdesign::detail

@@ -7,6 +7,8 @@
 
 #include "remez/response_functions.h"
 
+namespace filterdesign::detail {
+
 // Caller state handed to the user-defined hooks; never read by the caller.
 struct HookState {
   double hookStateA = 0.0;
@@ -31,3 +33,5 @@ struct FirDesign;
 // The desired value and weight at each grid point as the dialogue chose
 // them, over design.request and design.hooks.
 PointFunctions dialoguePointFunctions(FirDesign& design);
+
+}  // namespace filterdesign::detail

@@ -25,6 +25,8 @@
 #include "io/command_arguments.h"
 #include "io/units.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // The device names, compared without regard to case on the part of the name

@@ -14,6 +14,8 @@
 #include "io/format.h"
 #include "io/read.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // What "(Aw)" (w = `width`) leaves in a target of `length` characters.

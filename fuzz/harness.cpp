@@ -14,6 +14,8 @@
 #include "io/unit_table.h"
 #include "io/units.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 int inputFile = -1;

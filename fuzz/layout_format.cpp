@@ -26,6 +26,8 @@
 #include "io/record_sink.h"
 #include "io/render.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct Captured {

@@ -24,6 +24,8 @@
 #include "fuzz/harness.h"
 #include "io/read.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 enum class Kind { Integer, Real32, Real64 };

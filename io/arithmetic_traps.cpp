@@ -9,6 +9,8 @@
 
 #include "io/reports.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 sigjmp_buf* activeGuard = nullptr;
@@ -80,3 +82,5 @@ bool runGuarded(void (*body)(void* context), void* context) {
   fesetenv(&callerEnvironment);
   return !faulted;
 }
+
+}  // namespace filterdesign::detail

@@ -8,6 +8,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 inline constexpr int trappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Installs the SIGFPE handler and enables the traps.
@@ -28,3 +30,5 @@ bool insideGuardedRegion();
 
 // Leaves the innermost guarded region, which then returns false.
 [[noreturn]] void failGuardedRegion();
+
+}  // namespace filterdesign::detail

@@ -9,6 +9,8 @@
 #include "io/fp_hold.h"
 #include "io/reports.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 [[noreturn]] void mathFailure(MathErrorKind kind, const char* functionName) {
@@ -71,3 +73,5 @@ long double checkedPow(long double x, long double y) {
   const long double r = held([&] { return powl(x, y); });
   return checkOverflow(r, finite(x) && finite(y), "pow");
 }
+
+}  // namespace filterdesign::detail

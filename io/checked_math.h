@@ -6,6 +6,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 long double checkedSin(long double x);
 long double checkedCos(long double x);
 long double checkedAtan(long double x);
@@ -13,3 +15,5 @@ long double checkedAtan2(long double y, long double x);
 long double checkedSqrt(long double x);
 long double checkedLog10(long double x);
 long double checkedPow(long double x, long double y);
+
+}  // namespace filterdesign::detail

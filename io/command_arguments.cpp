@@ -4,6 +4,8 @@
 
 #include "io/file_names.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::size_t argumentNameLength = 80;
@@ -26,3 +28,5 @@ std::string_view takeArgumentForBlankName() {
   if (argument == nullptr) return {};
   return trimBlanks(std::string_view(argument, strnlen(argument, argumentNameLength)));
 }
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 // The command-line arguments, kept for the opens whose file name is blank.
 #include <string_view>
 
+namespace filterdesign::detail {
+
 void keepCommandArguments(int argc, char** argv);
 
 // The next argument not yet used for a blank name (its first 80 characters,
@@ -9,3 +11,5 @@ void keepCommandArguments(int argc, char** argv);
 // argument is used up like any other and gives an empty view too, so that
 // open falls back to the console prompt.
 std::string_view takeArgumentForBlankName();
+
+}  // namespace filterdesign::detail

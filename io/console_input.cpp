@@ -10,6 +10,8 @@
 #include "io/reports.h"
 #include "io/unit_table.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr char ctrlZ = 0x1A;
@@ -157,3 +159,5 @@ void finishConsoleRead() {
   }
   consoleReadState->lineOpen = false;
 }
+
+}  // namespace filterdesign::detail

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace filterdesign::detail {
 // Lines from standard input for the read statements of the console: whole
 // lines of any length, LF ending a line and a CR before it dropped, a line
 // whose last character is Ctrl-Z (0x1A) taken as end of input.
@@ -25,3 +27,5 @@ void finishConsoleRead();
 // Takes the console input from another descriptor and forgets any buffered
 // input (the programs read descriptor 0; tests feed their own).
 void useConsoleInput(int handle);
+
+}  // namespace filterdesign::detail

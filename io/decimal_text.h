@@ -1,4 +1,6 @@
 #pragma once
+
+namespace filterdesign::detail {
 // Decimal digits of an unsigned magnitude, written into a caller's buffer
 // without allocation (usable while a fatal report is being written).
 
@@ -21,3 +23,5 @@ inline int decimalDigits(unsigned magnitude, int minDigits, char* out) {
 inline unsigned decimalMagnitude(int value) {
   return value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
 }
+
+}  // namespace filterdesign::detail

@@ -1,5 +1,7 @@
 #include "io/file_names.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 const DeviceName deviceNames[] = {
@@ -37,3 +39,5 @@ const DeviceName* findDeviceName(std::string_view fileName) {
   }
   return nullptr;
 }
+
+}  // namespace filterdesign::detail

@@ -3,6 +3,8 @@
 // names that stand for character devices.
 #include <string_view>
 
+namespace filterdesign::detail {
+
 std::string_view trimBlanks(std::string_view text);
 
 enum class DeviceTarget : unsigned char { Console, StandardError, Path };
@@ -16,3 +18,5 @@ struct DeviceName {
 // The device that a file name names (the part before its last point is
 // compared), or nullptr.
 const DeviceName* findDeviceName(std::string_view fileName);
+
+}  // namespace filterdesign::detail

@@ -9,6 +9,8 @@
 #include "io/record_sink.h"
 #include "io/render.h"
 
+namespace filterdesign::detail {
+
 // ---------------------------------------------------------------------------
 // Statement state
 //
@@ -295,3 +297,5 @@ void writeFormatted(int unit, std::string_view layout, std::initializer_list<Val
   for (const Value& value : values) statement.add(value);
   statement.finish();
 }
+
+}  // namespace filterdesign::detail

@@ -7,6 +7,8 @@
 
 #include "io/value.h"
 
+namespace filterdesign::detail {
+
 // Unit number of the console unit "*".
 inline constexpr int consoleUnitNumber = -1;
 
@@ -34,3 +36,5 @@ class WriteStatement {
   struct State;
   State* state_;
 };
+
+}  // namespace filterdesign::detail

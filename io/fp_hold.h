@@ -8,6 +8,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 class FloatingPointHold {
  public:
   FloatingPointHold() { feholdexcept(&saved_); }
@@ -21,3 +23,5 @@ class FloatingPointHold {
  private:
   fenv_t saved_;
 };
+
+}  // namespace filterdesign::detail

@@ -9,6 +9,8 @@
 #define SUITE_VERSION "unknown"
 #endif
 
+namespace filterdesign::detail {
+
 namespace {
 
 bool writeAll(std::string_view text) {
@@ -38,3 +40,5 @@ int answerInformationRequest(std::string_view argument, std::string_view program
   }
   return writeAll(text) ? 0 : 1;
 }
+
+}  // namespace filterdesign::detail

@@ -5,6 +5,8 @@
 // given as ./--help.
 #include <string_view>
 
+namespace filterdesign::detail {
+
 // Whether the arguments are exactly one information request.
 bool isInformationRequest(int argc, char** argv);
 
@@ -12,3 +14,5 @@ bool isInformationRequest(int argc, char** argv);
 // version for "--version", to standard output. Opens nothing and reads
 // nothing. Returns the exit code: 0, or 1 when standard output fails.
 int answerInformationRequest(std::string_view argument, std::string_view programName, std::string_view usage);
+
+}  // namespace filterdesign::detail

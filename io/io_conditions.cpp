@@ -1,5 +1,7 @@
 #include "io/io_conditions.h"
 
+namespace filterdesign::detail {
+
 const IoCondition ioConditions[] = {
     {6100, "integer value too large"},
     {6101, "invalid character in integer value"},
@@ -24,3 +26,5 @@ const IoCondition ioConditions[] = {
 };
 
 const int ioConditionCount = static_cast<int>(sizeof ioConditions / sizeof ioConditions[0]);
+
+}  // namespace filterdesign::detail

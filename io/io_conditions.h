@@ -1,4 +1,6 @@
 #pragma once
+
+namespace filterdesign::detail {
 // The condition lines of the F-reports: one entry per condition number, the
 // text written after "- " in the report. Kept as a plain array so that it
 // can be printed or listed as it stands.
@@ -32,3 +34,5 @@ inline constexpr int conditionReadFailure = 6500;
 inline constexpr int conditionEndOfInput = 6501;
 inline constexpr int conditionRepeatBelowOne = 6502;
 inline constexpr int conditionSecondRepeat = 6503;
+
+}  // namespace filterdesign::detail

@@ -1,5 +1,7 @@
 #include "io/layout.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 class Parser {
@@ -209,3 +211,5 @@ class Parser {
 LayoutError parseLayout(std::string_view text, Layout& layout, std::string& literals) {
   return Parser(text, layout, literals).run();
 }
+
+}  // namespace filterdesign::detail

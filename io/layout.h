@@ -8,6 +8,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 enum class LayoutItemKind : std::uint8_t {
   Literal,     // text = literals[textStart, textStart + textLength)
   Skip,        // nX: width = n
@@ -54,3 +56,5 @@ struct LayoutError {
 // `literals` (cleared first). Blanks outside literals are ignored. Commas
 // separate the items; no comma is needed before or after "/".
 LayoutError parseLayout(std::string_view text, Layout& layout, std::string& literals);
+
+}  // namespace filterdesign::detail

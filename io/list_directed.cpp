@@ -4,6 +4,8 @@
 #include "io/record_sink.h"
 #include "io/render.h"
 
+namespace filterdesign::detail {
+
 void ListDirectedWriter::start(int unit, std::string* record) {
   unit_ = unit;
   record_ = record;
@@ -68,3 +70,5 @@ void writeListDirected(int unit, std::initializer_list<Value> values) {
   for (const Value& value : values) statement.add(value);
   statement.finish();
 }
+
+}  // namespace filterdesign::detail

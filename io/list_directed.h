@@ -8,6 +8,8 @@
 #include "io/precision.h"
 #include "io/value.h"
 
+namespace filterdesign::detail {
+
 class ListDirectedWriter {
  public:
   static constexpr int lineColumns = 79;  // after the leading blank
@@ -26,3 +28,5 @@ class ListDirectedWriter {
   bool firstOnLine_ = true;
   bool afterText_ = false;
 };
+
+}  // namespace filterdesign::detail

@@ -19,6 +19,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // Rounds to the nearest 32-bit real; overflow and invalid fault here.
 inline float round32(long double x) {
   float stored = static_cast<float>(x);
@@ -50,3 +52,5 @@ inline std::int32_t truncate32(long double x) {
 // rounding lies outside the 32-bit range is the invalid operation, as for
 // truncate32.
 inline std::int32_t roundToInt32(long double x) { return truncate32(roundl(x)); }
+
+}  // namespace filterdesign::detail

@@ -17,6 +17,8 @@
 #include "io/unit_table.h"
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::size_t promptAnswerLength = 81;
@@ -188,3 +190,5 @@ void openUnit(int unitNumber, std::string_view fileName, OpenStatus status) {
   opened.connected = true;
   *unit = opened;
 }
+
+}  // namespace filterdesign::detail

@@ -6,8 +6,12 @@
 
 #include "io/unit_table.h"
 
+namespace filterdesign::detail {
+
 void endProcess(int exitCode, std::string_view report) {
   if (!report.empty()) writeAllBytes(2, report.data(), report.size());
   closeEveryUnit();
   _exit(exitCode);
 }
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,10 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // Writes `report` (empty for none) to standard error, closes every unit
 // complete and ends the process with `exitCode`.
 [[noreturn]] void endProcess(int exitCode, std::string_view report);
+
+}  // namespace filterdesign::detail

@@ -12,6 +12,8 @@
 #include "io/reports.h"
 #include "io/value_scans.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 [[noreturn]] void failRead(int condition) { reportIoError(condition, IoStatement::Read, "CON"); }
@@ -217,3 +219,5 @@ void readListDirected(int, std::span<const ReadTarget> targets) {
   }
   finishConsoleRead();
 }
+
+}  // namespace filterdesign::detail

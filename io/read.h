@@ -8,6 +8,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // A formatted read with layout "(A)" or "(Aw)" into a fixed-length character
 // target, blank-padded, nothing trimmed.
 void readFormatted(int unit, std::string_view layout, char* target, int targetLength);
@@ -34,3 +36,5 @@ struct ReadTarget {
 void readListDirected(int unit, std::initializer_list<ReadTarget> targets);
 // The same statement over targets counted at run time.
 void readListDirected(int unit, std::span<const ReadTarget> targets);
+
+}  // namespace filterdesign::detail

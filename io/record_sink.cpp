@@ -2,6 +2,8 @@
 
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 RecordSink currentSink = nullptr;
 }
@@ -19,3 +21,5 @@ void passRecord(int unit, std::string_view record, bool noAdvance) {
     putRecord(unit, record, noAdvance);
   }
 }
+
+}  // namespace filterdesign::detail

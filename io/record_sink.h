@@ -6,6 +6,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 using RecordSink = void (*)(int unit, std::string_view record, bool noAdvance);
 
 // Installs `sink` (null: putRecord again) and returns the one it replaces.
@@ -13,3 +15,5 @@ RecordSink setRecordSink(RecordSink sink);
 
 // Passes one finished record to the sink, or to putRecord when none is set.
 void passRecord(int unit, std::string_view record, bool noAdvance);
+
+}  // namespace filterdesign::detail

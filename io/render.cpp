@@ -7,6 +7,8 @@
 #include "io/decimal_text.h"
 #include "io/fp_hold.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // Decimal form of a finite, nonzero magnitude `a` (sign already taken off).
@@ -307,3 +309,5 @@ std::string renderListDirected(const Value& value) {
   appendListDirected(s, value);
   return s;
 }
+
+}  // namespace filterdesign::detail

@@ -18,6 +18,8 @@
 #include "io/precision.h"
 #include "io/value.h"
 
+namespace filterdesign::detail {
+
 // The decimal form of a real: value = 0.d1 d2 ... dcount x 10^exponent.
 struct DecimalForm {
   char digits[16];        // '0'..'9'; zero is the single digit "0"
@@ -78,3 +80,5 @@ std::string renderFixed(float value, int width, int decimals);
 std::string renderExponent(double value, int width, int decimals);
 std::string renderExponent(float value, int width, int decimals);
 std::string renderListDirected(const Value& value);
+
+}  // namespace filterdesign::detail

@@ -10,6 +10,8 @@
 #include "io/process_end.h"
 #include "io/unit_table.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 char reportText[2 * fileNameCapacity + 256];
@@ -100,3 +102,5 @@ void reportArithmeticFault(ArithmeticFault fault) {
   add("\r\n");
   endReport();
 }
+
+}  // namespace filterdesign::detail

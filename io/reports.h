@@ -5,6 +5,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 enum class IoStatement { Read, Write, Open, Inquire };
 
 // "run-time error Fnnnn: READ(name)" and the condition line; exit code 1.
@@ -22,3 +24,5 @@ enum class ArithmeticFault { Invalid = 1, DivideByZero = 3, Overflow = 4 };
 
 // "run-time error M61nn: MATH" and "- floating-point error: kind"; exit code 1.
 [[noreturn]] void reportArithmeticFault(ArithmeticFault fault);
+
+}  // namespace filterdesign::detail

@@ -11,6 +11,8 @@
 #include "io/unit_table.h"
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 char standardOutputBuffer[4096];
@@ -186,3 +188,5 @@ void putRecord(int unitNumber, std::string_view record, bool noAdvance) {
   appendToUnit(unit, record);
   if (!noAdvance) appendToUnit(unit, "\r\n");
 }
+
+}  // namespace filterdesign::detail

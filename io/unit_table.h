@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 inline constexpr int maxOpenedUnits = 20;
 inline constexpr int fileBufferCapacity = 1024;
 inline constexpr int devicePieceLength = 132;
@@ -90,3 +92,5 @@ void closeEveryUnit();
 
 // Writes all bytes to a descriptor; 0 on success, else the system error.
 int writeAllBytes(int handle, const char* bytes, std::size_t count);
+
+}  // namespace filterdesign::detail

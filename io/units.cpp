@@ -13,6 +13,8 @@
 #include "io/process_end.h"
 #include "io/unit_table.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // The console's input line state while standard input or output is
@@ -102,3 +104,5 @@ void stopProgram() {
 }
 
 void endProgram() { endProcess(0, {}); }
+
+}  // namespace filterdesign::detail

@@ -5,6 +5,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 enum class OpenStatus { New, Default };
 
 // Sets up the console unit (shared or separate line state), keeps the
@@ -41,3 +43,5 @@ void closeAllUnits();
 // The normal end of a program's sequence: no message, exit code 0 (a failed
 // close gives its write report and exit code 1).
 [[noreturn]] void endProgram();
+
+}  // namespace filterdesign::detail

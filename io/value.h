@@ -6,6 +6,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 enum class ValueKind : std::uint8_t { Integer32, Real32, Real64, Text };
 
 struct Value {
@@ -23,3 +25,5 @@ struct Value {
   // The width of a real is part of its value: store it first.
   Value(long double) = delete;
 };
+
+}  // namespace filterdesign::detail

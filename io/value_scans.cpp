@@ -5,6 +5,8 @@
 #include "io/fp_hold.h"
 #include "io/io_conditions.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::uint64_t magnitudeCap = (std::uint64_t{1} << 32) + 1;
@@ -202,3 +204,5 @@ RealScanResult finishRealScan(const RealScan& scan) {
   }
   return {0, scan.negative ? -magnitude : magnitude};
 }
+
+}  // namespace filterdesign::detail

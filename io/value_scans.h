@@ -4,6 +4,8 @@
 // and a real scan run side by side, and the target decides which one counts.
 #include <cstdint>
 
+namespace filterdesign::detail {
+
 struct IntegerScan {
   enum class State : unsigned char { Start, AfterSign, Digits, AfterHash, BaseDigits, Failed } state = State::Start;
   bool negative = false;
@@ -57,3 +59,5 @@ struct RealScanResult {
 
 void feedRealScan(RealScan& scan, char c);
 RealScanResult finishRealScan(const RealScan& scan);
+
+}  // namespace filterdesign::detail

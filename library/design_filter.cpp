@@ -18,9 +18,12 @@
 
 namespace filterdesign {
 
-static_assert(maxIterationLimit == ::maxIterationLimit && defaultIterationLimit == ::iterationLimit);
-static_assert(maxFilterLength == ::maxFilterLength && maxBands == ::maxBands &&
-              defaultGridDensity == ::defaultGridDensity);
+using namespace detail;
+
+static_assert(filterdesign::maxIterationLimit == detail::maxIterationLimit &&
+              filterdesign::defaultIterationLimit == detail::iterationLimit);
+static_assert(filterdesign::maxFilterLength == detail::maxFilterLength && filterdesign::maxBands == detail::maxBands &&
+              filterdesign::defaultGridDensity == detail::defaultGridDensity);
 
 namespace {
 

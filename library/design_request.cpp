@@ -9,6 +9,8 @@
 #include "library/stored_real.h"
 #include "remez/problem_setup.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 using Message = char[sizeof(filterdesign::DesignResult::message)];
@@ -82,3 +84,5 @@ bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec&
   }
   return true;
 }
+
+}  // namespace filterdesign::detail

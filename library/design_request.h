@@ -4,6 +4,8 @@
 #include "library/filter_design.h"
 #include "remez/design_spec.h"
 
+namespace filterdesign::detail {
+
 // Fills `answers` as the dialogue does: the desired values and weights rounded
 // to 32 bits (Hilbert magnitudes negated), each edge divided by the
 // sampling frequency into a 64-bit fraction, the band widths summed, a grid
@@ -16,3 +18,5 @@
 // not checked. Must run with the exceptions masked: a rounding may overflow.
 bool acceptDesignRequest(const filterdesign::DesignRequest& request, DesignSpec& answers,
                          char (&message)[sizeof(filterdesign::DesignResult::message)]);
+
+}  // namespace filterdesign::detail

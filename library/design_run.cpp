@@ -4,6 +4,8 @@
 #include "remez/fault_flags.h"
 #include "remez/problem_setup.h"
 
+namespace filterdesign::detail {
+
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
                ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
   MaskedRegion masked;
@@ -17,3 +19,5 @@ void runDesign(const DesignSpec& request, const PointFunctions& functions, std::
   recoverImpulseResponse(problem, shape, H);
   if (faultRaised()) run.outcome = EngineOutcome::BrokeDownInRounding;
 }
+
+}  // namespace filterdesign::detail

@@ -15,6 +15,8 @@
 #include "remez/grid_problem.h"
 #include "remez/response_functions.h"
 
+namespace filterdesign::detail {
+
 // How far a design went and how it ended.
 struct DesignRun {
   EngineOutcome outcome = EngineOutcome::Completed;
@@ -36,3 +38,5 @@ struct DesignRun {
 // sweeps go on the pool's threads.
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
                ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool);
+
+}  // namespace filterdesign::detail

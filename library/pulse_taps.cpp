@@ -15,6 +15,8 @@
 
 namespace filterdesign {
 
+using namespace detail;
+
 static_assert(maxPulseTaps == maxTapCount);
 
 namespace {

@@ -25,7 +25,7 @@ struct DesignPool::Impl {
   // As WorkerPool::sweep: body over items first..last, in contiguous blocks,
   // returning when all are done; itemCost (roughly nanoseconds) decides how
   // many threads take part. May be called from many threads at once.
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context);
+  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body, void* context);
 
   template <class Body>
   void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, Body& body) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace filterdesign::detail {
+
 namespace {
 
 // A whole decimal number of at least 1, else 0.
@@ -33,3 +35,5 @@ std::int32_t availableThreadCount() {
   if (count < 1) count = usableCpuCount();
   return count > maxPoolThreads ? maxPoolThreads : count;
 }
+
+}  // namespace filterdesign::detail

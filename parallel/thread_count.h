@@ -4,6 +4,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // Upper bound on a pool's threads, whatever the machine or the setting.
 inline constexpr std::int32_t maxPoolThreads = 256;
 
@@ -12,3 +14,5 @@ inline constexpr std::int32_t maxPoolThreads = 256;
 // may run on; at most maxPoolThreads. Reads the environment each call and
 // keeps nothing.
 std::int32_t availableThreadCount();
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 
 #include "io/arithmetic_traps.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr std::uint16_t x87ExceptionMasks = 0x003F;
@@ -35,3 +37,5 @@ bool takeFaultFlags() {
   std::feclearexcept(FE_ALL_EXCEPT);
   return true;
 }
+
+}  // namespace filterdesign::detail

@@ -10,6 +10,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 struct WorkerEnvironment {
   std::uint16_t x87Control;  // x87 control word
   std::uint32_t sseControl;  // MXCSR, status flags clear
@@ -29,3 +31,5 @@ void enterWorkerEnvironment(const WorkerEnvironment& environment);
 // since the last call that returned true; clears the flags when it has.
 // Underflow, denormal operands and inexact results do not count.
 bool takeFaultFlags();
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 #include <new>
 #include <system_error>
 
+namespace filterdesign::detail {
+
 namespace {
 
 // Blocks per thread: a thread slowed by the machine's other load leaves its
@@ -136,3 +138,5 @@ void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemC
   // The flags raised by the blocks are discarded with the environment.
   fesetenv(&callerEnvironment);
 }
+
+}  // namespace filterdesign::detail

@@ -21,6 +21,8 @@
 
 #include "parallel/worker_environment.h"
 
+namespace filterdesign::detail {
+
 // Items blockFirst..blockLast of a sweep. A body must not start another
 // sweep of the same pool, and must not end the program or jump out.
 using BlockBody = void (*)(void* context, std::int32_t blockFirst, std::int32_t blockLast);
@@ -94,3 +96,5 @@ class WorkerPool {
   std::atomic<std::uint64_t> claim_{0};
   std::atomic<std::int32_t> blocksDone_{0};
 };
+
+}  // namespace filterdesign::detail

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace filterdesign::detail {
+
 void formSymbolPeriod(const PulseProgram& program, PulseDesign& design) {
   design.symbolPeriod = storeAtWidth(program.width, 1.0L / design.FS);
   design.rootSymbolPeriod = std::sqrt(design.symbolPeriod);
@@ -31,3 +33,5 @@ const char* spanObjection(const PulseDesign& design) {
   if (design.M > maxHalfSpan) return " M MUST BE LESS THAN OR EQUAL TO 512.";
   return nullptr;
 }
+
+}  // namespace filterdesign::detail

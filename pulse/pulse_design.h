@@ -6,6 +6,8 @@
 #include "io/precision.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 // M * L may not exceed this, so the taps never need more than 1025 slots.
 inline constexpr std::int32_t maxHalfSpan = 512;
 inline constexpr std::int32_t maxTapCount = 2 * maxHalfSpan + 1;
@@ -45,3 +47,5 @@ void formSymbolPeriod(const PulseProgram& program, PulseDesign& design);
 
 // Forms halfSpan and tapCount from accepted M and L (M * L <= 512).
 void formSpan(PulseDesign& design);
+
+}  // namespace filterdesign::detail

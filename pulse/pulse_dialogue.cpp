@@ -4,6 +4,8 @@
 #include "io/read.h"
 #include "io/units.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 constexpr int fileNameLength = 70;
@@ -51,3 +53,5 @@ void runPulseDialogue(const PulseProgram& program, PulseDesign& design) {
   }
   formSpan(design);
 }
+
+}  // namespace filterdesign::detail

@@ -4,5 +4,9 @@
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 // Fills `design` with accepted answers, T and the span.
 void runPulseDialogue(const PulseProgram& program, PulseDesign& design);
+
+}  // namespace filterdesign::detail

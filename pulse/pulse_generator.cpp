@@ -8,6 +8,8 @@
 #include "pulse/pulse_taps.h"
 #include "pulse/subfilter_file.h"
 
+namespace filterdesign::detail {
+
 namespace {
 PulseDesign design;
 TapArray taps;
@@ -20,3 +22,5 @@ void runPulseGenerator(const PulseProgram& program) {
   WorkerPool pool(availableThreadCount());
   writePulseResponse(program, design, taps, pool);
 }
+
+}  // namespace filterdesign::detail

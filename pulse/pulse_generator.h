@@ -3,4 +3,8 @@
 // file, response file.
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 void runPulseGenerator(const PulseProgram& program);
+
+}  // namespace filterdesign::detail

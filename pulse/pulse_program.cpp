@@ -2,6 +2,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 long double storeAtWidth(RealWidth width, long double x) {
   if (width == RealWidth::Bits32) return round32(x);
   return round64(x);
@@ -41,3 +43,5 @@ const PulseProgram raisedCosineProgram = {
     1.0L,
     1.0E-6F,
 };
+
+}  // namespace filterdesign::detail

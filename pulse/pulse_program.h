@@ -7,6 +7,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // The pulse a generator samples; it also decides how the window and the
 // response phase are formed, since the two programs order those differently.
 enum class PulseShape : std::uint8_t { RootRaisedCosine, RaisedCosine };
@@ -44,3 +46,5 @@ extern const PulseProgram raisedCosineProgram;      // rcpulse
 
 // Rounds a value to the given width and widens it back exactly.
 long double storeAtWidth(RealWidth width, long double x);
+
+}  // namespace filterdesign::detail

@@ -11,6 +11,8 @@
 #include "pulse/pulse_shapes.h"
 #include "pulse/pulse_values.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // Points computed together: the frequencies, sums and marks of one batch
@@ -96,3 +98,5 @@ void writePulseResponse(const PulseProgram& program, const PulseDesign& design, 
     }
   }
 }
+
+}  // namespace filterdesign::detail

@@ -5,7 +5,11 @@
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 // The sums are formed on the pool's threads and the records written in
 // order; a point whose sum faults is summed again in order, so that the run
 // ends at it as a single pass would.
 void writePulseResponse(const PulseProgram& program, const PulseDesign& design, const TapArray& g, WorkerPool& pool);
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 double rootRaisedCosine(double tau, float alpha, long double rootT) {
   const long double a = alpha;
   const long double pi = pi32;
@@ -59,3 +61,5 @@ long double hammingWindow(PulseShape shape, std::int32_t i, std::int32_t tapCoun
   const long double pi = round32(4.0L * std::atan(1.0L));
   return std::cos(index * pi * 2.0L / tapCount) * hammingCosine + hammingConstant;
 }
+
+}  // namespace filterdesign::detail

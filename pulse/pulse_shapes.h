@@ -7,6 +7,8 @@
 #include "io/precision.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 // 32-bit pi, pi/4 and 2*pi, and the 32-bit Hamming coefficients.
 inline constexpr float pi32 = 3.14159265358979323846F;
 inline constexpr float quarterPi32 = 0.785398163397448309616F;
@@ -31,3 +33,5 @@ float raisedCosinePulse(float tau, float alpha);
 // The Hamming window over tapCount taps at tap i, 1 at the centre. The two
 // programs form its argument and sum in different orders.
 long double hammingWindow(PulseShape shape, std::int32_t i, std::int32_t tapCount);
+
+}  // namespace filterdesign::detail

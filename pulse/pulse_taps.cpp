@@ -5,6 +5,8 @@
 #include "pulse/pulse_shapes.h"
 #include "pulse/pulse_values.h"
 
+namespace filterdesign::detail {
+
 long double tapTime(const PulseProgram& program, const PulseDesign& design, std::int32_t i) {
   return storeAtWidth(program.width, static_cast<long double>(i) / design.M);
 }
@@ -29,3 +31,5 @@ void computeTaps(const PulseProgram& program, const PulseDesign& design, TapArra
                       {valueAtWidth(program.width, tapTime(program, design, i)), valueAtWidth(program.width, g.at(i))});
   }
 }
+
+}  // namespace filterdesign::detail

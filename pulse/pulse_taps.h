@@ -8,6 +8,8 @@
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 // t/T = I/M of tap i, stored at the program's width.
 long double tapTime(const PulseProgram& program, const PulseDesign& design, std::int32_t i);
 
@@ -18,3 +20,5 @@ long double windowedTap(const PulseProgram& program, const PulseDesign& design, 
 // Fills g(-halfSpan .. halfSpan) in increasing order, one list file record
 // (t/T, g) per tap.
 void computeTaps(const PulseProgram& program, const PulseDesign& design, TapArray& g);
+
+}  // namespace filterdesign::detail

@@ -3,4 +3,8 @@
 #include "io/value.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 Value valueAtWidth(RealWidth width, long double x);
+
+}  // namespace filterdesign::detail

@@ -3,6 +3,8 @@
 #include "io/units.h"
 #include "pulse/pulse_generator.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* usage =

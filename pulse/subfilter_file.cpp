@@ -5,6 +5,8 @@
 #include "io/format.h"
 #include "pulse/pulse_values.h"
 
+namespace filterdesign::detail {
+
 // Subfilter i holds the taps i - M*L, i - M*L + M, ... up to M*L - 1: the
 // phase-i component of the M-fold split, 2L taps each. The last tap, at
 // t = +L symbol periods, belongs to none.
@@ -19,3 +21,5 @@ void writeSubfilterFile(const PulseProgram& program, const PulseDesign& design, 
     }
   }
 }
+
+}  // namespace filterdesign::detail

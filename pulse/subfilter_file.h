@@ -4,4 +4,8 @@
 #include "pulse/pulse_design.h"
 #include "pulse/pulse_program.h"
 
+namespace filterdesign::detail {
+
 void writeSubfilterFile(const PulseProgram& program, const PulseDesign& design, const TapArray& g);
+
+}  // namespace filterdesign::detail

@@ -9,6 +9,8 @@
 #include "python/design_request.h"
 #include "python/length_estimate.h"
 
+using namespace filterdesign::detail;
+
 namespace firdesign_python {
 
 namespace py = pybind11;

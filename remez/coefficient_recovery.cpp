@@ -8,6 +8,8 @@
 #include "remez/engine_math.h"
 #include "remez/lagrange.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // Distance in x within which a sample point counts as an extremal abscissa.
@@ -164,3 +166,5 @@ void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
   // extremal point the listing shows that value.
   problem.grid[1] = round32(problem.grid[1]);
 }
+
+}  // namespace filterdesign::detail

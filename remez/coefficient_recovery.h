@@ -5,6 +5,8 @@
 #include "parallel/worker_pool.h"
 #include "remez/grid_problem.h"
 
+namespace filterdesign::detail {
+
 // Samples the polynomial at cosineCount equally spaced points (through a
 // linear map of x when the grid does not span 0 to 0.5), takes the cosine
 // transform and, for a mapped grid, converts the series back to x. grid(1)
@@ -13,3 +15,5 @@
 // coefficient are set to 0. The transform's sums are formed on the pool's
 // threads, with the same bits and the same flags raised as in one pass.
 void recoverCoefficients(GridProblem& problem, WorkerPool& pool);
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 FilterNumbersObjection filterNumbersObjection(std::int32_t filterLength, std::int32_t filterType,
                                               std::int32_t bandCount) {
   if (filterLength == 0) return FilterNumbersObjection::LengthZero;
@@ -37,3 +39,5 @@ double sumBandWidths(const double* EDGE, std::int32_t bandCount) {
   }
   return total;
 }
+
+}  // namespace filterdesign::detail

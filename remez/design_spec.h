@@ -6,6 +6,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 inline constexpr std::int32_t maxFilterLength = 400;
 inline constexpr std::int32_t defaultGridDensity = 16;
 inline constexpr std::int32_t maxBands = 10;
@@ -64,3 +66,5 @@ struct DesignSpec {
   float WT[maxBands + 1];             // per band, as entered
   double totalBandWidth;              // sum of band widths, normalized
 };
+
+}  // namespace filterdesign::detail

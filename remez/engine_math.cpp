@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace filterdesign::detail {
+
 namespace {
 
 long double domainError() {
@@ -22,3 +24,5 @@ long double engineAtan2(long double y, long double x) {
   if (std::isnan(x) || std::isnan(y) || (y == 0 && x == 0)) return domainError();
   return atan2l(y, x);
 }
+
+}  // namespace filterdesign::detail

@@ -6,8 +6,12 @@
 // arithmetic faults alike. They never stop the program and keep no state.
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // sqrt(x); x < 0 or NaN is a domain error (result NaN).
 long double engineSqrt(long double x);
 
 // atan2(y, x); a NaN argument or (0, 0) is a domain error (result NaN).
 long double engineAtan2(long double y, long double x);
+
+}  // namespace filterdesign::detail

@@ -1,5 +1,7 @@
 #include "remez/engine_outcome.h"
 
+namespace filterdesign::detail {
+
 const char* engineOutcomeMessage(EngineOutcome outcome) {
   switch (outcome) {
     case EngineOutcome::Completed:
@@ -15,3 +17,5 @@ const char* engineOutcomeMessage(EngineOutcome outcome) {
   }
   return nullptr;
 }
+
+}  // namespace filterdesign::detail

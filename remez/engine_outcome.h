@@ -5,6 +5,8 @@
 // others one console message; after them the program makes the plain stop.
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 enum class EngineOutcome {
   Completed,
   GridCapacityExceeded,       // gridDensity x cosineCount above maxGridProduct
@@ -19,3 +21,5 @@ enum class EngineOutcome {
 // included); nullptr for Completed and for GridCapacityExceeded, whose two
 // lines the program writes itself.
 const char* engineOutcomeMessage(EngineOutcome outcome);
+
+}  // namespace filterdesign::detail

@@ -8,6 +8,8 @@
 #include "remez/fault_flags.h"
 #include "remez/lagrange.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // A surplus extremum must beat the reference level by this factor (a 32-bit
@@ -323,3 +325,5 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
   recoverCoefficients(problem, pool);
   return faultRaised() ? EngineOutcome::BrokeDownInRounding : EngineOutcome::Completed;
 }
+
+}  // namespace filterdesign::detail

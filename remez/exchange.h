@@ -11,6 +11,8 @@
 #include "remez/engine_outcome.h"
 #include "remez/grid_problem.h"
 
+namespace filterdesign::detail {
+
 inline constexpr std::int32_t iterationLimit = 25;  // the programs' limit
 inline constexpr std::int32_t maxIterationLimit = 1000;
 
@@ -40,3 +42,5 @@ struct ExchangeTrace {
 // ahead of each search; the result, and the point where a fault ends the
 // design, are those of the search computing each error itself as it walks.
 EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool);
+
+}  // namespace filterdesign::detail

@@ -1,5 +1,7 @@
 #include "remez/fault_flags.h"
 
+namespace filterdesign::detail {
+
 bool faultRaised() { return std::fetestexcept(faultFlags) != 0; }
 
 // The default environment masks every exception, x87 and SSE alike.
@@ -9,3 +11,5 @@ MaskedRegion::MaskedRegion() {
 }
 
 MaskedRegion::~MaskedRegion() { std::fesetenv(&saved_); }
+
+}  // namespace filterdesign::detail

@@ -14,6 +14,8 @@
 
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 inline constexpr int faultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Whether a fault has been raised in the current masked region.
@@ -35,3 +37,5 @@ class MaskedRegion {
  private:
   std::fenv_t saved_;
 };
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,8 @@
 #include "io/narrowing.h"
 #include "io/precision.h"
 
+namespace filterdesign::detail {
+
 // The capacity check limits gridDensity x cosineCount to 3300, but a grid
 // built from 32-bit rounded points can hold more: 1.5 x 3300 + 2 x 10 + 1.
 inline constexpr std::int32_t maxGridProduct = 3300;
@@ -41,3 +43,5 @@ struct ProblemShape {
   std::int32_t oddLength;      // filterLength mod 2
   double gridSpacing;
 };
+
+}  // namespace filterdesign::detail

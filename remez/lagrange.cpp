@@ -4,6 +4,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 // The running product, x, each term and both sums are 64-bit variables: each
 // operation is extended and its result is rounded when it is stored.
 
@@ -41,3 +43,5 @@ double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {
   return interpolateAtAbscissa(problem, abscissaOf(problem, problem.grid[gridIndex]), m);
 }
+
+}  // namespace filterdesign::detail

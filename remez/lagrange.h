@@ -7,6 +7,8 @@
 
 #include "remez/grid_problem.h"
 
+namespace filterdesign::detail {
+
 // 1 / prod over j != k of 2 (x_k - x_j), the factors taken in the interleaved
 // order 1, 1+stride, 1+2 stride, ..., then 2, 2+stride, ... which keeps the
 // running product of many abscissae in range.
@@ -21,3 +23,5 @@ double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t 
 
 // The same at frequency grid(gridIndex), that is at abscissaOf(grid(gridIndex)).
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m);
+
+}  // namespace filterdesign::detail

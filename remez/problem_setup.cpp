@@ -5,6 +5,8 @@
 #include "io/narrowing.h"
 #include "remez/fault_flags.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 // The largest cosineCount the extremal arrays hold (a filter of 400 taps).
@@ -152,3 +154,5 @@ EngineOutcome setUpProblem(const DesignSpec& request, const PointFunctions& func
   if (faultRaised()) return EngineOutcome::BrokeDownInRounding;
   return outcome;
 }
+
+}  // namespace filterdesign::detail

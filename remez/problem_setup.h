@@ -11,6 +11,8 @@
 #include "remez/grid_problem.h"
 #include "remez/response_functions.h"
 
+namespace filterdesign::detail {
+
 // Runs every step below in order in a masked region (remez/fault_flags.h;
 // the caller's environment is restored on return). A product above the
 // capacity gives GridCapacityExceeded before anything else is computed; a
@@ -44,3 +46,5 @@ EngineOutcome applySymmetryFactor(GridProblem& problem, const ProblemShape& shap
 
 // cosineCount + 1 equally spaced grid indices, from 1 to gridCount.
 void makeInitialGuess(GridProblem& problem);
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 // Products and quotients are formed in extended precision and rounded once,
 // to 32 bits, on return.
 
@@ -45,3 +47,5 @@ PointFunctions builtInPointFunctions(const DesignSpec& request) {
   // The context is only read.
   return {builtInDesired, builtInWeight, const_cast<DesignSpec*>(&request)};
 }
+
+}  // namespace filterdesign::detail

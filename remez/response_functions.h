@@ -8,6 +8,8 @@
 #include "io/precision.h"
 #include "remez/design_spec.h"
 
+namespace filterdesign::detail {
+
 // Below this normalized frequency the differentiator weight is held at its
 // value for slopeFloor x samplingFrequency (a 32-bit constant).
 inline constexpr float slopeFloor = 1.0E-5f;
@@ -34,3 +36,5 @@ struct PointFunctions {
 // desiredResponse and weightFunction over `request`, which must outlive the
 // result.
 PointFunctions builtInPointFunctions(const DesignSpec& request);
+
+}  // namespace filterdesign::detail

@@ -24,6 +24,8 @@
 #include "parallel/worker_pool.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 const std::int32_t everyThread = availableThreadCount();

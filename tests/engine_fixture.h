@@ -31,9 +31,9 @@ struct Band {
 
 // Edges divided by the sampling frequency and the band-width sum formed as
 // the dialogue does; Hilbert magnitudes held negated.
-inline DesignSpec makeSpec(int length, int type, int density, std::initializer_list<Band> bands,
-                           double samplingFrequency = 1.0) {
-  DesignSpec request{};
+inline filterdesign::detail::DesignSpec makeSpec(int length, int type, int density, std::initializer_list<Band> bands,
+                                                 double samplingFrequency = 1.0) {
+  filterdesign::detail::DesignSpec request{};
   request.plotScale = 'L';
   request.samplingFrequency = samplingFrequency;
   request.filterLength = length;
@@ -44,8 +44,8 @@ inline DesignSpec makeSpec(int length, int type, int density, std::initializer_l
   int b = 0;
   for (const Band& band : bands) {
     ++b;
-    request.EDGE[2 * b - 1] = round64(static_cast<long double>(band.lower) / samplingFrequency);
-    request.EDGE[2 * b] = round64(static_cast<long double>(band.upper) / samplingFrequency);
+    request.EDGE[2 * b - 1] = filterdesign::detail::round64(static_cast<long double>(band.lower) / samplingFrequency);
+    request.EDGE[2 * b] = filterdesign::detail::round64(static_cast<long double>(band.upper) / samplingFrequency);
     request.desiredValues[b] = type == 3 ? -band.value : band.value;
     request.WT[b] = band.weight;
   }
@@ -58,19 +58,22 @@ inline DesignSpec makeSpec(int length, int type, int density, std::initializer_l
   return request;
 }
 
-inline void setPi(GridProblem& problem, double& pi) {
+inline void setPi(filterdesign::detail::GridProblem& problem, double& pi) {
   pi = static_cast<double>(4.0L * atanl(1.0L));
   problem.twoPi = static_cast<double>(2.0L * pi);
 }
 
 // The grid problem of `request` as the program sets it up (with the
 // built-in point functions); a set-up that does not complete fails the test.
-inline std::unique_ptr<GridProblem> preparedProblem(const DesignSpec& request) {
-  auto problem = std::make_unique<GridProblem>();
+inline std::unique_ptr<filterdesign::detail::GridProblem> preparedProblem(
+    const filterdesign::detail::DesignSpec& request) {
+  auto problem = std::make_unique<filterdesign::detail::GridProblem>();
   double pi = 0.0;
   setPi(*problem, pi);
-  ProblemShape shape{};
-  EXPECT_EQ(setUpProblem(request, builtInPointFunctions(request), *problem, shape), EngineOutcome::Completed);
+  filterdesign::detail::ProblemShape shape{};
+  EXPECT_EQ(filterdesign::detail::setUpProblem(request, filterdesign::detail::builtInPointFunctions(request), *problem,
+                                               shape),
+            filterdesign::detail::EngineOutcome::Completed);
   return problem;
 }
 

@@ -8,6 +8,8 @@
 #include "io/units.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 TEST(NonConvergenceNotice, GoesToTheListingUnit) {

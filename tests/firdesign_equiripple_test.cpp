@@ -17,6 +17,8 @@
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct Design {

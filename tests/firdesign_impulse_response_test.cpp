@@ -8,6 +8,8 @@
 
 #include "firdesign/impulse_response.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // a(k) = k + 0.5 (exact in 32 bits), with the two slots past the last

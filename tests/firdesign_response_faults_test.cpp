@@ -15,6 +15,8 @@
 #include "parallel/worker_pool.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // Three taps, the outer two 2.0E38: the magnitude 4.0E38 |cos 2 pi f| is 0

@@ -7,6 +7,8 @@
 #include "firdesign/user_hooks.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 TEST(UserHooks, EachWritesItsNoticeAndStops) {

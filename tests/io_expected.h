@@ -11,7 +11,7 @@ inline std::string expectedIoReport(int condition, const std::string& statement,
   char number[16];
   std::snprintf(number, sizeof number, "F%04d", condition);
   return "\r\nrun-time error " + std::string(number) + ": " + statement + "(" + name + ")\r\n- " +
-         ioConditionText(condition) + "\r\n";
+         filterdesign::detail::ioConditionText(condition) + "\r\n";
 }
 
 inline std::string expectedMathReport(const std::string& code, const std::string& line) {

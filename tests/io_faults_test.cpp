@@ -8,6 +8,8 @@
 #include "tests/io_expected.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct MathCase {

@@ -10,6 +10,8 @@
 #include "io/format.h"
 #include "io/record_sink.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct Record {

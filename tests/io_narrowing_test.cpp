@@ -11,6 +11,8 @@
 
 #include "io/narrowing.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // Read through a volatile so that no conversion is folded at compile time,

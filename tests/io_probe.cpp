@@ -28,6 +28,8 @@
 #include "io/read.h"
 #include "io/units.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 std::vector<std::string> split(const std::string& text, char separator, int pieces) {

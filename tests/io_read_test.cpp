@@ -10,6 +10,8 @@
 #include "tests/io_expected.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct ReadCase {

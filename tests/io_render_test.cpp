@@ -10,6 +10,8 @@
 
 #include "io/render.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct IntegerCase {

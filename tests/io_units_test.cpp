@@ -12,6 +12,8 @@
 #include "tests/io_expected.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 ProgramRun probe(const ScratchDir& dir, const std::vector<std::string>& commands, const std::string& input = "") {

@@ -21,6 +21,8 @@
 #include "library/filter_design.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 using filterdesign::DesignRequest;

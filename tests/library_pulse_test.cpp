@@ -15,6 +15,8 @@
 #include "pulse/pulse_values.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 using filterdesign::PulseRequest;

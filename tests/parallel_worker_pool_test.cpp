@@ -16,6 +16,8 @@
 #include "parallel/worker_environment.h"
 #include "parallel/worker_pool.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr std::int64_t heavyItem = minimumWorkPerThread;  // one thread per item

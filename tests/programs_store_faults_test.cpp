@@ -12,6 +12,8 @@
 #include "tests/io_expected.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // The firdesign console up to and including the prompt of each answer.

@@ -16,6 +16,8 @@
 #include "pulse/pulse_shapes.h"
 #include "tests/test_support.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // Three taps g(-1) = g(1) = 0.5, g(0) = 1 give the response 1 + cos(theta),

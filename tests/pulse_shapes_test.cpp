@@ -15,6 +15,8 @@
 #include "pulse/pulse_program.h"
 #include "pulse/pulse_taps.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 PulseDesign unitPeriodDesign(const PulseProgram& program, std::int32_t m, std::int32_t l, float alpha) {

@@ -12,6 +12,8 @@
 #include "remez/lagrange.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // Extremal points at the given frequencies carrying the values of a known

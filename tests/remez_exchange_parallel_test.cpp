@@ -11,6 +11,8 @@
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct ExchangeRun {

@@ -9,6 +9,8 @@
 #include "remez/exchange.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // The exchange on as many threads as FIRDESIGN_THREADS asks for, as in a

@@ -8,6 +8,8 @@
 #include "remez/lagrange.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 std::unique_ptr<GridProblem> problemWithAbscissae(const std::vector<double>& frequencies) {

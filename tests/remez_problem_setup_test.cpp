@@ -9,6 +9,8 @@
 #include "remez/problem_setup.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct PreparedGrid {

@@ -4,6 +4,8 @@
 #include "remez/response_functions.h"
 #include "tests/engine_fixture.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 // Band 2 of each array is the one asked for.

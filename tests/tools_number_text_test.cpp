@@ -6,6 +6,8 @@
 
 #include "tools/number_text.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 struct NumberCase {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace filterdesign::detail {
+
 namespace {
 
 // The longest name made from it, NAME_FRACTION_BITS, then stays within the
@@ -131,3 +133,5 @@ std::string cIdentifierObjection(std::string_view name) {
   }
   return {};
 }
+
+}  // namespace filterdesign::detail

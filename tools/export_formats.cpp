@@ -4,6 +4,8 @@
 
 #include "tools/float_text.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 std::size_t tapCount(const TapFile& file) { return file.taps32.size(); }
@@ -194,3 +196,5 @@ bool exportFormatNamed(std::string_view text, ExportFormat& format) {
   }
   return false;
 }
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,8 @@
 #include "tools/fixed_point.h"
 #include "tools/tap_file.h"
 
+namespace filterdesign::detail {
+
 enum class ExportFormat { C, Csv, Json, Coe, Text };
 
 struct ExportRequest {
@@ -23,3 +25,5 @@ std::string exportTaps(const TapFile& file, const ExportRequest& request, const 
 
 // The format named on the command line ("c", "csv", "json", "coe", "text").
 bool exportFormatNamed(std::string_view text, ExportFormat& format);
+
+}  // namespace filterdesign::detail

@@ -12,6 +12,8 @@
 #include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* program = "firexport";

@@ -8,6 +8,8 @@
 #include "tools/tool_arguments.h"
 #include "tools/tool_files.h"
 
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr const char* program = "firplot";

@@ -4,6 +4,8 @@
 
 #include "io/narrowing.h"
 
+namespace filterdesign::detail {
+
 FixedTaps toFixedPoint(const std::vector<float>& taps, int bits) {
   FixedTaps fixed;
   // Exact in extended precision: a float times a power of two.
@@ -25,3 +27,5 @@ FixedTaps toFixedPoint(const std::vector<float>& taps, int bits) {
   }
   return fixed;
 }
+
+}  // namespace filterdesign::detail

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace filterdesign::detail {
+
 constexpr int minFixedBits = 2;
 constexpr int maxFixedBits = 32;
 
@@ -18,3 +20,5 @@ struct FixedTaps {
 
 // `bits` in minFixedBits .. maxFixedBits.
 FixedTaps toFixedPoint(const std::vector<float>& taps, int bits);
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace filterdesign::detail {
+
 namespace {
 
 template <typename Real>
@@ -17,3 +19,5 @@ std::string shortest(Real value) {
 std::string shortestText(float value) { return shortest(value); }
 
 std::string shortestText(double value) { return shortest(value); }
+
+}  // namespace filterdesign::detail

@@ -5,5 +5,9 @@
 // shorter ("0.0036228930", "-1.2e-07", "1").
 #include <string>
 
+namespace filterdesign::detail {
+
 std::string shortestText(float value);
 std::string shortestText(double value);
+
+}  // namespace filterdesign::detail

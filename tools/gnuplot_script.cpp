@@ -2,6 +2,8 @@
 
 #include "tools/float_text.h"
 
+namespace filterdesign::detail {
+
 std::string gnuplotScript(const PlotRequest& request) {
   const std::string size = std::to_string(request.width) + "," + std::to_string(request.height);
   std::string script;
@@ -28,3 +30,5 @@ std::string gnuplotScript(const PlotRequest& request) {
                                       : "plot $points using 1:2 with points pointtype 7 linecolor rgb \"#1f4e9c\"\n";
   return script;
 }
+
+}  // namespace filterdesign::detail

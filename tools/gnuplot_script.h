@@ -9,6 +9,8 @@
 
 #include "tools/response_points.h"
 
+namespace filterdesign::detail {
+
 enum class PictureFormat { Png, Svg };
 
 struct PlotRequest {
@@ -21,3 +23,5 @@ struct PlotRequest {
 
 // The picture goes to gnuplot's standard output.
 std::string gnuplotScript(const PlotRequest& request);
+
+}  // namespace filterdesign::detail

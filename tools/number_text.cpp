@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace filterdesign::detail {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -105,3 +107,5 @@ std::string quoted(std::string_view field) {
   if (field.size() > quotedLength) text += "...";
   return text + "\"";
 }
+
+}  // namespace filterdesign::detail

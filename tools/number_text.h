@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace filterdesign::detail {
+
 struct NumberText {
   double value64 = 0.0;  // the text correctly rounded to 64 bits
   float value32 = 0.0f;  // the text correctly rounded to 32 bits
@@ -33,3 +35,5 @@ std::vector<std::string_view> fileRecords(std::string_view contents);
 // A field as a message quotes it: in double quotes, its first 40 characters,
 // any byte outside printable ASCII shown as "?", and "..." when cut.
 std::string quoted(std::string_view field);
+
+}  // namespace filterdesign::detail

@@ -2,6 +2,8 @@
 
 #include "tools/number_text.h"
 
+namespace filterdesign::detail {
+
 ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
   ResponseFileResult result;
   const auto records = fileRecords(contents);
@@ -38,3 +40,5 @@ bool looksLikeDecibels(const std::vector<ResponsePoint>& points) {
   }
   return allZero;
 }
+
+}  // namespace filterdesign::detail

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace filterdesign::detail {
+
 struct ResponsePoint {
   double frequency;  // Hz
   double value;      // dB or gain
@@ -24,3 +26,5 @@ ResponseFileResult readResponseFile(std::string_view contents, std::string_view 
 // response has negative levels or, relative to 0 Hz, is 0 everywhere. So dB
 // when some value is negative or every value is zero, linear otherwise.
 bool looksLikeDecibels(const std::vector<ResponsePoint>& points);
+
+}  // namespace filterdesign::detail

@@ -11,6 +11,8 @@
 
 #include "tools/tool_files.h"
 
+namespace filterdesign::detail {
+
 bool runGnuplot(std::string_view script, const std::string& title, int pictureFd, std::string& error) {
   int scriptPipe[2];
   int execPipe[2];  // reports a failed exec: closed unread when exec works
@@ -73,3 +75,5 @@ bool runGnuplot(std::string_view script, const std::string& title, int pictureFd
   }
   return true;
 }
+
+}  // namespace filterdesign::detail

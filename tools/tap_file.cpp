@@ -4,6 +4,8 @@
 
 #include "tools/number_text.h"
 
+namespace filterdesign::detail {
+
 namespace {
 
 struct Reader {
@@ -92,3 +94,5 @@ TapFileResult readTapFile(std::string_view contents, std::string_view name) {
   reader.result.ok = true;
   return reader.result;
 }
+
+}  // namespace filterdesign::detail

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace filterdesign::detail {
+
 enum class TapFileKind { Coefficients, List };
 
 struct TapFile {
@@ -28,3 +30,5 @@ struct TapFileResult {
 // belongs, a record of the wrong shape or a value beyond the 32-bit range
 // is an error naming its record.
 TapFileResult readTapFile(std::string_view contents, std::string_view name);
+
+}  // namespace filterdesign::detail

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace filterdesign::detail {
+
 std::string_view ToolArguments::take() {
   std::string_view argument = argv_[next_++];
   if (!optionsEnded_ && argument == "--") {
@@ -72,3 +74,5 @@ void complain(std::string_view program, std::string_view text) {
   // One write, so that the line stays whole beside other output.
   [[maybe_unused]] const ssize_t written = write(2, line.data(), line.size());
 }
+
+}  // namespace filterdesign::detail

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 class ToolArguments {
  public:
   ToolArguments(std::string_view program, int argc, char** argv) : program_(program), argc_(argc), argv_(argv) {}
@@ -49,3 +51,5 @@ std::string_view baseName(std::string_view path);
 
 // "program: text" and a line end on standard error.
 void complain(std::string_view program, std::string_view text);
+
+}  // namespace filterdesign::detail

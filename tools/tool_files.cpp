@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace filterdesign::detail {
+
 PendingFile::~PendingFile() {
   if (fd_ >= 0) close(fd_);
   if (!temporary_.empty()) unlink(temporary_.c_str());
@@ -92,3 +94,5 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
   close(fd);
   return true;
 }
+
+}  // namespace filterdesign::detail

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace filterdesign::detail {
+
 class PendingFile {
  public:
   PendingFile() = default;
@@ -35,3 +37,5 @@ bool writeWholeFile(const std::string& path, std::string_view contents, std::str
 
 // The whole contents of `path`; false with `error` set when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& contents, std::string& error);
+
+}  // namespace filterdesign::detail
