@@ -27,6 +27,8 @@
 namespace {
 
 using Json = nlohmann::json;
+using filterdesign::detail::appendExponent;
+using filterdesign::detail::renderListDirected;
 
 // Every wait is bounded, and long enough that a loaded machine only makes
 // a test slower.

@@ -13,6 +13,9 @@
 
 namespace firdesign_web {
 
+// The suite's own helpers: the tools' readers and writers, the narrowing rules.
+using namespace filterdesign::detail;
+
 namespace {
 
 constexpr std::size_t longestSource = 64;

@@ -39,7 +39,9 @@ constexpr const char* usage =
 int main(int argc, char** argv) {
   // The server's own child processes, which compute the designs.
   if (argc == 2 && std::strcmp(argv[1], "--compute") == 0) return firdesign_web::runComputeChild();
-  if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
+  if (filterdesign::detail::isInformationRequest(argc, argv)) {
+    return filterdesign::detail::answerInformationRequest(argv[1], program, usage);
+  }
   firdesign_web::ServerOptions options;
   if (!firdesign_web::readServerOptions(argc, argv, options)) return 2;
 

@@ -6,6 +6,9 @@
 
 namespace firdesign_web {
 
+// The suite's own helpers: the tools' readers and writers, the narrowing rules.
+using namespace filterdesign::detail;
+
 using filterdesign::FilterType;
 
 namespace {
