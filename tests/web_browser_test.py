@@ -150,9 +150,12 @@ class BrowserTest(unittest.TestCase):
         element.send_keys(Keys.DELETE)
         element.send_keys(text)
 
-    def screenshot(self, name):
+    def screenshot(self, name, top="body"):
+        """The window, scrolled to `top`, into SCREENSHOT_DIR."""
         if SCREENSHOT_DIR:
+            self.driver.execute_script("document.querySelector(arguments[0]).scrollIntoView()", top)
             self.driver.save_screenshot(os.path.join(SCREENSHOT_DIR, name))
+            self.driver.execute_script("window.scrollTo(0, 0)")
 
     def open_page(self, url):
         self.driver.get("about:blank")
@@ -225,7 +228,7 @@ class BrowserTest(unittest.TestCase):
         # The passband zoom and the linear scale redraw without a design.
         self.element("#zoom").click()
         self.assertEqual(canvas.get_attribute("data-masks"), "1")
-        self.screenshot("firdesign-web-zoom.png")
+        self.screenshot("firdesign-web-zoom.png", "#result")
         self.element("#zoom").click()
         self.element("#scale-linear").click()
         self.assertEqual(canvas.get_attribute("data-masks"), "2")
@@ -261,8 +264,10 @@ class BrowserTest(unittest.TestCase):
         error = self.element("#error")
         self.assertTrue(error.is_displayed())
         self.assertIn("OUT OF BOUNDS", error.text)
+        # The refused edge, and only it, is marked.
         self.assertEqual(upper.get_attribute("aria-invalid"), "true")
-        self.screenshot("firdesign-web-error.png")
+        self.assertEqual(len(self.elements('[aria-invalid="true"]')), 1)
+        self.screenshot("firdesign-web-error.png", "#bands")
 
 
 def main():

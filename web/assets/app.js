@@ -211,12 +211,16 @@
     const error = $("error");
     error.textContent = message;
     error.hidden = false;
-    $("outcome").textContent = "No design: see the message below.";
+    $("outcome").textContent = current
+      ? "No design: see the message below. The plots and tables show the last design that succeeded."
+      : "No design: see the message below.";
     $("warnings").replaceChildren();
-    markField(field);
+    $("result").classList.add("stale");
+    $("result").removeAttribute("aria-busy");
+    markField(field, message);
   }
 
-  function markField(field) {
+  function markField(field, message) {
     const groups = {
       numtaps: ["numtaps"], fs: ["fs"], grid_density: ["grid-density"], maxiter: ["maxiter"], type: ["type"],
     };
@@ -224,7 +228,13 @@
     (groups[field] || []).forEach((id) => $(id).setAttribute("aria-invalid", "true"));
     const classes = { bands: [".band-lower", ".band-upper"], desired: [".band-desired"], weight: [".band-weight"],
       max_deviation: [".band-ripple"] };
-    (classes[field] || []).forEach((s) => document.querySelectorAll(s).forEach((e) => e.setAttribute("aria-invalid", "true")));
+    // The exact path names the edge it refuses ("EDGE(   4)=..."): mark that
+    // one; otherwise every input of the field.
+    const edge = /EDGE\(\s*(\d+)\)/.exec(message || "");
+    const inputs = edge && field === "bands"
+      ? [document.querySelectorAll(".band-lower, .band-upper")[Number(edge[1]) - 1]].filter(Boolean)
+      : (classes[field] || []).flatMap((s) => Array.from(document.querySelectorAll(s)));
+    inputs.forEach((e) => e.setAttribute("aria-invalid", "true"));
   }
 
   async function design() {
@@ -266,6 +276,7 @@
       return;
     }
     $("error").hidden = true;
+    $("result").classList.remove("stale");
     markField("");
     current = { spec, design: result.answer };
     showDesign();
