@@ -182,11 +182,17 @@ class BrowserTest(unittest.TestCase):
         self.wait_for_design(before)
         self.element("#auto").click()  # on again
 
+    def shown(self, selector, what):
+        """The data-value (or the text) of every cell that `selector` finds, read at once."""
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll(arguments[0]), (c) => arguments[1] === 'text' ? "
+            "c.textContent : c.dataset.value)", selector, what)
+
     def shown_deviations(self):
-        return [float(cell.get_attribute("data-value")) for cell in self.elements("td.band-deviation")]
+        return [float(v) for v in self.shown("td.band-deviation", "value")]
 
     def shown_taps(self):
-        return [cell.text for cell in self.elements("#tap-rows td:nth-child(2)")]
+        return self.shown("#tap-rows td:nth-child(2)", "text")
 
     # ----- the test: one user's session, in order -----
 
@@ -222,8 +228,8 @@ class BrowserTest(unittest.TestCase):
         # The deviations shown are the library's, as firdesign's listing
         # prints them.
         self.assertEqual([listing_text(v) for v in self.shown_deviations()], self.deviations)
-        self.assertEqual([listing_text(float(c.get_attribute("data-value")))
-                          for c in self.elements("td.band-deviation-db")], self.deviations_db)
+        self.assertEqual([listing_text(float(v)) for v in self.shown("td.band-deviation-db", "value")],
+                         self.deviations_db)
 
         # The passband zoom and the linear scale redraw without a design.
         self.element("#zoom").click()

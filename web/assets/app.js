@@ -284,7 +284,9 @@
     document.body.dataset.designCount = String(Number(document.body.dataset.designCount || 0) + 1);
   }
 
-  function edited() {
+  function edited(event) {
+    // Turning the automatic design on or off is no edit of the design.
+    if (event && event.target && event.target.id === "auto") return;
     rememberInAddress(readForm());
     if (!$("auto").checked) return;
     clearTimeout(timer);
