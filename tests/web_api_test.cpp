@@ -23,6 +23,8 @@
 #include "io/render.h"
 #include "library/filter_design.h"
 #include "tests/test_support.h"
+#include "web/host_check.h"
+#include "web/server_options.h"
 
 namespace {
 
@@ -81,9 +83,9 @@ class WebServer {
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
 
-  // SIGTERM; the exit status.
-  int stop() {
-    kill(pid_, SIGTERM);
+  // The signal (SIGTERM or SIGINT); the exit status.
+  int stop(int signal = SIGTERM) {
+    kill(pid_, signal);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -499,6 +501,82 @@ TEST(WebApi, EightClientsAtOnce) {
   const long growth = server.residentKib() - warmMemory;
   EXPECT_LT(growth, 32 * 1024) << "resident memory grew by " << growth << " KiB";
   EXPECT_EQ(server.stop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The command line: the information requests, refused arguments, an
+// address in use, and both signals ending the server cleanly.
+TEST(WebServerProgram, CommandLine) {
+  ScratchDir scratch;
+  const ProgramRun help = runProgram("firdesign-web", scratch.path(), "", {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--listen ADDR:PORT"), std::string::npos);
+  const ProgramRun version = runProgram("firdesign-web", scratch.path(), "", {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.out.find("firdesign-web"), std::string::npos);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--listen", "8765"},
+                                             {"--listen", "example.com:8765"},
+                                             {"--listen", "127.0.0.1:65536"},
+                                             {"--listen"},
+                                             {"--time-limit", "0"},
+                                             {"--time-limit", "nan"},
+                                             {"--workers", "0"},
+                                             {"--workers", "65"},
+                                             {"--bogus"},
+                                             {"file.txt"},
+                                             {"--help", "--listen", "127.0.0.1:0"}}) {
+    const ProgramRun run = runProgram("firdesign-web", scratch.path(), "", args);
+    EXPECT_EQ(run.exitCode, 2) << args[0];
+    EXPECT_EQ(run.err.rfind("firdesign-web: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  WebServer first;
+  const ProgramRun taken =
+      runProgram("firdesign-web", scratch.path(), "", {"--listen", "127.0.0.1:" + std::to_string(first.port())});
+  EXPECT_EQ(taken.exitCode, 1);
+  EXPECT_NE(taken.err.find("cannot listen"), std::string::npos);
+  EXPECT_EQ(first.stop(SIGINT), 0);
+  WebServer second;
+  EXPECT_EQ(second.stop(SIGTERM), 0);
+}
+
+// Which addresses are loopback (no warning) and which Host headers name
+// the server.
+TEST(WebServerProgram, LoopbackAndHostNames) {
+  using firdesign_web::isLoopback;
+  for (const char* address : {"127.0.0.1", "127.255.0.9", "::1"}) EXPECT_TRUE(isLoopback(address)) << address;
+  for (const char* address : {"0.0.0.0", "::", "10.1.2.3", "128.0.0.1", "::2", "localhost", ""}) {
+    EXPECT_FALSE(isLoopback(address)) << address;
+  }
+  struct Case {
+    const char* address;
+    int port;
+    const char* host;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", 8765, "127.0.0.1:8765", true},
+      {"127.0.0.1", 8765, "LOCALHOST:8765", true},
+      {"127.0.0.1", 8765, "[0:0::1]:8765", true},
+      {"127.0.0.1", 8765, "127.0.0.1", false},
+      {"127.0.0.1", 8765, "127.0.0.1:876", false},
+      {"127.0.0.1", 8765, "evil.example:8765", false},
+      {"127.0.0.1", 8765, "127.0.0.1.evil:8765", false},
+      {"127.0.0.1", 80, "localhost", true},
+      {"10.0.0.5", 8765, "10.0.0.5:8765", true},
+      {"10.0.0.5", 8765, "localhost:8765", false},
+      {"0.0.0.0", 8765, "192.168.1.9:8765", true},
+      {"0.0.0.0", 8765, "my-machine:8765", false},
+      {"::1", 8765, "[::1]:8765", true},
+      {"::", 8765, "[fe80::1]:8765", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(firdesign_web::HostCheck(c.address, c.port).allowsHost(c.host), c.allowed) << c.address << " " << c.host;
+  }
 }
 
 }  // namespace

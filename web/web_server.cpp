@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <cstdio>
@@ -48,6 +49,13 @@ int serve(const ServerOptions& options) {
   // page and the short requests, so that designs never block them.
   const std::size_t threads = static_cast<std::size_t>(2 * options.workers + 8);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // SO_REUSEADDR alone, so that a restart may bind at once; the library's
+  // default adds SO_REUSEPORT, which would let a second server share the
+  // port unnoticed.
+  server.set_socket_options([](int socket) {
+    int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_payload_max_length(largestBody);
   server.set_keep_alive_max_count(100);
   server.set_keep_alive_timeout(2);
