@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "io/render.h"
+#include "library/extended_design.h"
 #include "library/filter_design.h"
 #include "tests/test_support.h"
 #include "web/host_check.h"
@@ -220,6 +221,26 @@ TEST(WebApi, ExamplesEqualTheProgramsAndTheLibrary) {
     EXPECT_EQ(reply.json["outcome"], "converged");
     EXPECT_EQ(reply.json["response"]["frequencies"].back().get<double>(), 4000.0);
 
+    // The extended path's design is the library's, bit for bit, with its
+    // certificate.
+    Json extendedBody = designBody(example);
+    extendedBody["exact"] = false;
+    const Reply extended = post(*client, "/api/design", extendedBody.dump());
+    ASSERT_EQ(extended.status, 200) << extended.body;
+    filterdesign::FilterSpec spec;
+    spec.numtaps = example.numtaps;
+    spec.type = example.type;
+    spec.fs = 8000;
+    for (std::size_t b = 0; b < example.desired.size(); ++b) {
+      spec.bands.push_back(filterdesign::Band::constant(example.edges[2 * b], example.edges[2 * b + 1],
+                                                        example.desired[b], example.weights[b]));
+    }
+    const filterdesign::Design libraryExtended = filterdesign::designExtended(spec);
+    EXPECT_EQ(extended.json["taps"].get<std::vector<double>>(), libraryExtended.taps);
+    EXPECT_EQ(extended.json["outcome"], filterdesign::to_string(libraryExtended.status));
+    EXPECT_EQ(extended.json["certificate"]["gap"].get<double>(), libraryExtended.certificate.gap);
+    EXPECT_EQ(extended.json["measured_band_deviations"].get<std::vector<double>>(), libraryExtended.bandDeviations);
+
     const std::vector<std::string> records = fileRecords(scratch.file(example.coefficients));
     ASSERT_EQ(records.size(), taps.size() + 1);
     for (std::size_t k = 0; k < taps.size(); ++k) {
@@ -402,15 +423,10 @@ TEST(WebApi, OtherHostsAndOriginsAreRefused) {
 // A design that runs past the limit is answered 503 and abandoned, while
 // the server answers other requests meanwhile.
 TEST(WebApi, DesignPastItsTimeLimitAnswers503) {
-  WebServer server({"--time-limit", "0.05", "--workers", "2"});
-  // Ten narrow bands at 400 taps: an exchange of dozens of iterations on
-  // the largest grid, several times the limit.
-  const Json slow = {{"numtaps", 400},
-                     {"bands", {0,     0.05, 0.051, 0.1,  0.101, 0.15, 0.151, 0.2,  0.201, 0.25,
-                                0.251, 0.3,  0.301, 0.35, 0.351, 0.4,  0.401, 0.45, 0.451, 0.5}},
-                     {"desired", {1, 0, 1, 0, 1, 0, 1, 0, 1, 0}},
-                     {"exact", true},
-                     {"maxiter", 1000}};
+  WebServer server({"--time-limit", "3", "--workers", "2"});
+  // 20,000 taps on the extended path: minutes of work, far past the limit.
+  const Json slow = {{"numtaps", 20000}, {"bands", {0, 0.01, 0.0105, 0.5}}, {"desired", {1, 0}}};
+  const std::string shortDesign = designBody(examples()[0]).dump();
   std::atomic<bool> slowDone{false};
   Reply slowReply;
   std::thread slowClient([&] {
@@ -419,19 +435,24 @@ TEST(WebApi, DesignPastItsTimeLimitAnswers503) {
     slowDone = true;
   });
   auto client = server.client();
-  int answered = 0;
+  // Short requests, round after round, until the long design is answered;
+  // those answered while it ran are counted.
+  int meanwhile = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(clientTimeoutSeconds);
-  while (answered < 20 && std::chrono::steady_clock::now() < deadline) {
+  for (int round = 0; !slowDone && std::chrono::steady_clock::now() < deadline; ++round) {
     const Reply version = get(*client, "/api/version");
     ASSERT_EQ(version.status, 200);
     EXPECT_EQ(version.json["name"], "firdesign-web");
     const Reply pulse = post(*client, "/api/pulse", R"({"kind": "rc", "fs": 1, "m": 2, "l": 2, "alpha": 0.5})");
     ASSERT_EQ(pulse.status, 200);
-    ++answered;
+    if (round % 5 == 0) {
+      const Reply design = post(*client, "/api/design", shortDesign);
+      ASSERT_EQ(design.status, 200) << design.body;
+    }
+    if (!slowDone) ++meanwhile;
   }
   slowClient.join();
-  EXPECT_EQ(answered, 20);
-  EXPECT_TRUE(slowDone);
+  EXPECT_GT(meanwhile, 0);
   EXPECT_EQ(slowReply.status, 503) << slowReply.body;
   EXPECT_NE(slowReply.json["error"].get<std::string>().find("time limit"), std::string::npos);
   // The abandoned design's process is gone: the server has no child left.

@@ -74,7 +74,8 @@ Json forcedZeroWarnings(const DesignSpec& spec) {
       const double wanted = desiredAt(spec, band, point.f);
       if (!(wanted != 0.0)) continue;
       char text[256];
-      std::snprintf(text, sizeof text, "%s (%g), where band %zu wants %g; %s", point.why, point.f, b, wanted,
+      // Bands counted from 1, as the extended path's messages count them.
+      std::snprintf(text, sizeof text, "%s (%g), where band %zu wants %g; %s", point.why, point.f, b + 1, wanted,
                     point.remedy);
       warnings.push_back({{"kind", "forced_zero"}, {"message", text}});
     }
@@ -130,7 +131,7 @@ void addOutcomeWarnings(Json& design, DesignStatus status, std::int32_t iteratio
     char text[256];
     std::snprintf(text, sizeof text,
                   "the gain overshoots in the transition band between band %d and band %d: %.4g at %g",
-                  peak["gap"].get<int>(), peak["gap"].get<int>() + 1, peak["gain"].get<double>(),
+                  peak["gap"].get<int>() + 1, peak["gap"].get<int>() + 2, peak["gain"].get<double>(),
                   peak["frequency"].get<double>());
     warnings.push_back({{"kind", "transition_overshoot"}, {"message", text}});
   }

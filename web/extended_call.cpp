@@ -2,13 +2,10 @@
 
 namespace firdesign_web {
 
-bool extendedPathAvailable() { return false; }
+bool extendedPathAvailable() { return true; }
 
-filterdesign::Design extendedDesign(const filterdesign::FilterSpec&, const filterdesign::DesignOptions&) {
-  filterdesign::Design design;
-  design.status = filterdesign::DesignStatus::InvalidRequest;
-  design.message = "the extended path is not in this build: design with exact: true";
-  return design;
+filterdesign::Design extendedDesign(const filterdesign::FilterSpec& spec, const filterdesign::DesignOptions& options) {
+  return filterdesign::designExtended(spec, options);
 }
 
 }  // namespace firdesign_web

@@ -38,7 +38,7 @@
     };
     const header = document.createElement("th");
     header.scope = "row";
-    header.textContent = String(index);
+    header.textContent = String(index + 1);
     row.appendChild(header);
     const field = (key, label, value) => {
       const input = document.createElement("input");
@@ -47,7 +47,7 @@
       input.className = "band-" + key;
       input.value = value;
       input.spellcheck = false;
-      input.setAttribute("aria-label", "Band " + index + " " + label);
+      input.setAttribute("aria-label", "Band " + (index + 1) + " " + label);
       cell(input);
     };
     field("lower", "lower edge (Hz)", band.lower);
@@ -59,7 +59,7 @@
     remove.type = "button";
     remove.className = "remove-band";
     remove.textContent = "Remove";
-    remove.setAttribute("aria-label", "Remove band " + index);
+    remove.setAttribute("aria-label", "Remove band " + (index + 1));
     remove.addEventListener("click", () => {
       const bands = readBands();
       if (bands.length <= 1) return;
@@ -159,7 +159,8 @@
     body.desired = [];
     const weights = [];
     const ripples = [];
-    spec.bands.forEach((band, i) => {
+    spec.bands.forEach((band, index) => {
+      const i = index + 1;
       body.bands.push(number(band.lower, "Band " + i + ": the lower edge"));
       body.bands.push(number(band.upper, "Band " + i + ": the upper edge"));
       const parts = String(band.desired).split(",");
@@ -358,7 +359,7 @@
 
     const rows = spec.bands.map((band, b) => {
       const row = document.createElement("tr");
-      const cells = [String(b), band.lower + " – " + band.upper,
+      const cells = [String(b + 1), band.lower + " – " + band.upper,
         fixed(design.band_deviations[b], 7), design.type === "bandpass" || spec.type === "bandpass"
           ? fixed(design.band_deviations_db[b], 7) : "—",
         fixed(design.measured_band_deviations[b], 7),
@@ -479,7 +480,7 @@
       f.forEach((x, i) => { if (x >= lo && x <= hi) { min = Math.min(min, db[i]); max = Math.max(max, db[i]); } });
       const range = Number.isFinite(min) ? "the response lies between " + min.toFixed(2) + " and " + max.toFixed(2) + " dB"
         : "no point of the plot falls in it";
-      return "band " + b + " (" + lo + " to " + hi + " Hz, allowed deviation " +
+      return "band " + (b + 1) + " (" + lo + " to " + hi + " Hz, allowed deviation " +
         fixed(allowedDeviation(spec, design, b), 4) + "): " + range;
     });
     return "Frequency response of the " + design.taps.length + "-tap filter from 0 to " + Number(spec.fs) / 2 +
