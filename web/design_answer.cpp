@@ -137,6 +137,9 @@ void addOutcomeWarnings(Json& design, DesignStatus status, std::int32_t iteratio
   }
 }
 
+Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& result, std::int32_t iterationLimit);
+Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& result, std::int32_t iterationLimit);
+
 Json exactDesign(const DesignSpec& spec) {
   for (std::size_t b = 0; b < spec.bands.size(); ++b) {
     if (spec.bands[b].desiredPair && spec.bands[b].desiredLower != spec.bands[b].desiredUpper) {
@@ -162,6 +165,12 @@ Json exactDesign(const DesignSpec& spec) {
   request->iterationLimit = spec.maxiter > 0 ? spec.maxiter : filterdesign::defaultIterationLimit;
   auto result = std::make_unique<filterdesign::DesignResult>();
   *result = filterdesign::designFilter(*request);
+  return exactResultJson(spec, *result, request->iterationLimit);
+}
+
+// The JSON of an exact-path result for `spec` (its bands, weights and fs).
+Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& designed, std::int32_t iterationLimit) {
+  const filterdesign::DesignResult* result = &designed;
   const DesignStatus status = result->status;
   const bool leavesDesign = status == DesignStatus::Converged || status == DesignStatus::IterationLimit ||
                             status == DesignStatus::DeviationStalled;
@@ -194,7 +203,7 @@ Json exactDesign(const DesignSpec& spec) {
   design["iteration_deviations"] =
       std::vector<double>(result->iterationDeviations, result->iterationDeviations + result->iterationCount);
   design["warnings"] = forcedZeroWarnings(spec);
-  addOutcomeWarnings(design, status, request->iterationLimit);
+  addOutcomeWarnings(design, status, iterationLimit);
   design["response"] = responseJson(taps, spec.fs);
   return design;
 }
@@ -211,7 +220,11 @@ Json extendedDesignJson(const DesignSpec& spec) {
   filterdesign::DesignOptions options;
   options.gridDensity = spec.gridDensity;
   options.iterationLimit = spec.maxiter > 0 ? spec.maxiter : filterdesign::extendedDefaultIterationLimit;
-  const filterdesign::Design result = extendedDesign(filter, options);
+  return extendedResultJson(spec, extendedDesign(filter, options), options.iterationLimit);
+}
+
+// The JSON of an extended-path design.
+Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& result, std::int32_t iterationLimit) {
   if (!result.hasTaps()) {
     throw DesignFailure(result.message, extendedFieldOf(result.message, result.status),
                         filterdesign::to_string(result.status));
@@ -238,7 +251,7 @@ Json extendedDesignJson(const DesignSpec& spec) {
   design["iterations"] = result.iterations;
   design["iteration_deviations"] = result.iterationDeviations;
   design["warnings"] = Json::array();
-  addOutcomeWarnings(design, result.status, options.iterationLimit);
+  addOutcomeWarnings(design, result.status, iterationLimit);
   design["response"] = responseJson(result.taps, spec.fs);
   return design;
 }
