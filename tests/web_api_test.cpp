@@ -337,6 +337,11 @@ TEST(WebApi, RefusalsAnswerWithAMessage) {
              {"exact", true}})
            .dump(),
        400, "bands", "NUMBER OF BANDS MUST NOT EXCEED 10"},
+      {"a grid beyond the extended path's", "/api/design",
+       R"({"numtaps": 301, "bands": [0, 0.1, 0.2, 0.5], "desired": [1, 0], "grid_density": 2000000000})", 400,
+       "grid_density", "grid points"},
+      {"overlapping bands on the extended path", "/api/design",
+       R"({"numtaps": 31, "bands": [0, 0.2, 0.15, 0.5], "desired": [1, 0]})", 400, "bands", "overlap"},
       {"a desired pair on the exact path", "/api/design", with("desired", Json::parse("[[1, 1.1], 0]")), 400, "desired",
        "pair"},
       {"a pulse M above 512", "/api/pulse", R"({"kind": "srrc", "fs": 2400, "m": 600, "l": 0, "alpha": 0.35})", 400,

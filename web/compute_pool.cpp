@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,6 +222,18 @@ Answer ComputePool::runChild(std::string_view route, std::string_view body) {
 }
 
 int runComputeChild() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // However large the request, one design holds at most 4 GiB: past it an
+  // allocation fails and the design ends as OutOfMemory, not the machine.
+  // (The sanitizers reserve far more address space than they use, so
+  // their builds go without the cap.)
+  const rlim_t cap = rlim_t{4} << 30;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > cap)) {
+    limit.rlim_cur = cap;
+    setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
   std::string input;
   char buffer[65536];
   for (;;) {

@@ -37,8 +37,9 @@ std::string extendedFieldOf(std::string_view message, DesignStatus status) {
   const auto has = [&](std::string_view word) { return message.find(word) != std::string_view::npos; };
   if (status == DesignStatus::ForcedZero) return "numtaps";
   if (status != DesignStatus::InvalidRequest) return "";
+  if (has("gridDensity") || has("grid density") || has("grid_density")) return "grid_density";
+  if (has("iterationLimit")) return "maxiter";
   if (has("numtaps") || has("length")) return "numtaps";
-  if (has("grid density") || has("grid_density")) return "grid_density";
   if (has("iteration")) return "maxiter";
   if (has("weight")) return "weight";
   if (has("desired")) return "desired";

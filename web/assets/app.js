@@ -382,7 +382,10 @@
         "; these taps reach " + fixed(c.upper, 6) + " (gap " + fixed(c.gap, 3) + ")."
       : "";
 
-    const tapRows = design.taps.map((tap, i) => {
+    // A table of a long filter's every tap would be too long to read: its
+    // first taps, and the downloads for all of them.
+    const shownTaps = design.taps.slice(0, 2000);
+    const tapRows = shownTaps.map((tap, i) => {
       const row = document.createElement("tr");
       const index = document.createElement("td");
       index.textContent = String(i);
@@ -391,6 +394,14 @@
       row.append(index, value);
       return row;
     });
+    if (shownTaps.length < n) {
+      const row = document.createElement("tr");
+      const note = document.createElement("td");
+      note.colSpan = 2;
+      note.textContent = "… and " + (n - shownTaps.length) + " more: download the taps for all of them.";
+      row.appendChild(note);
+      tapRows.push(row);
+    }
     $("tap-rows").replaceChildren(...tapRows);
     drawResponse();
     drawImpulse();
