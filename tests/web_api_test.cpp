@@ -371,6 +371,18 @@ TEST(WebApi, RefusalsAnswerWithAMessage) {
       EXPECT_EQ(reply.json["field"], c.field) << reply.body;
     }
   }
+  // A body without its length (chunked) is not read: its size cannot be
+  // checked first.
+  const auto chunked = client->Post(
+      "/api/design",
+      [&](std::size_t, httplib::DataSink& sink) {
+        sink.write(lowpass.data(), lowpass.size());
+        sink.done();
+        return true;
+      },
+      "application/json");
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, 411);
   // The server answers as before.
   EXPECT_EQ(post(*client, "/api/design", lowpass).status, 200);
   EXPECT_EQ(server.stop(), 0);

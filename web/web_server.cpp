@@ -71,6 +71,13 @@ int serve(const ServerOptions& options) {
       sendError(response, 403, objection);
       return httplib::Server::HandlerResponse::Handled;
     }
+    // A body of unknown length is not taken: its size could not be checked
+    // before it is read (the page always sends a Content-Length).
+    if (request.has_header("Transfer-Encoding")) {
+      sendError(response, 411, "send the body with a Content-Length; chunked bodies are not taken");
+      response.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (request.method == "POST" && !isJsonType(request.get_header_value("Content-Type"))) {
       sendError(response, 415, "the body of an API request must be sent as application/json");
       return httplib::Server::HandlerResponse::Handled;
