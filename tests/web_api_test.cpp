@@ -1,9 +1,12 @@
 // firdesign-web's API over loopback, with the server run as a process: the
 // designs of the bundled examples against the programs' files and the
 // library, the refusals, the time limit, and many clients at once.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -371,18 +374,27 @@ TEST(WebApi, RefusalsAnswerWithAMessage) {
       EXPECT_EQ(reply.json["field"], c.field) << reply.body;
     }
   }
-  // A body without its length (chunked) is not read: its size cannot be
-  // checked first.
-  const auto chunked = client->Post(
-      "/api/design",
-      [&](std::size_t, httplib::DataSink& sink) {
-        sink.write(lowpass.data(), lowpass.size());
-        sink.done();
-        return true;
-      },
-      "application/json");
-  ASSERT_TRUE(chunked);
-  EXPECT_EQ(chunked->status, 411);
+  // A body without its length (chunked) is refused on its headers alone,
+  // before any of it is read (its size could not be checked first). The
+  // headers go by hand, so that no body is in flight when the answer comes.
+  {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string headers = "POST /api/design HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    ASSERT_EQ(write(socket, headers.data(), headers.size()), static_cast<ssize_t>(headers.size()));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = read(socket, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    close(socket);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Content-Length"), std::string::npos) << answer;
+  }
   // The server answers as before.
   EXPECT_EQ(post(*client, "/api/design", lowpass).status, 200);
   EXPECT_EQ(server.stop(), 0);

@@ -183,7 +183,7 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   const std::vector<double> taps(result->taps, result->taps + result->tapCount);
   const std::vector<double> extremal(result->extremalFrequencies, result->extremalFrequencies + result->extremalCount);
   const std::size_t bands = static_cast<std::size_t>(result->bandCount);
-  const DesignMeasure measure = measureDesign(taps, spec, extremal);
+  const DesignMeasure measure = measureDesign(taps, spec);
   Json design;
   design["taps"] = taps;
   design["outcome"] = filterdesign::to_string(status);
@@ -193,11 +193,14 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   design["numtaps"] = result->tapCount;
   design["deviation"] = result->deviation;
   design["band_deviations"] = std::vector<double>(result->bandDeviation, result->bandDeviation + bands);
-  design["band_deviations_db"] = std::vector<double>(result->bandDeviationDb, result->bandDeviationDb + bands);
+  // In dB for a multiband filter only (null otherwise, as the module's NaN).
+  std::vector<double> db(result->bandDeviationDb, result->bandDeviationDb + bands);
+  if (spec.type != FilterType::Multiband) db.assign(bands, NAN);
+  design["band_deviations_db"] = db;
   design["measured_band_deviations"] = measure.bandDeviations;
-  design["certificate"] = {{"lower", measure.lower},
-                           {"upper", measure.upper},
-                           {"gap", measure.lower > 0.0 ? measure.upper / measure.lower - 1.0 : INFINITY}};
+  // The exact path proves nothing of its 32-bit taps: no certificate, as
+  // the Python module gives none.
+  design["certificate"] = nullptr;
   design["transition_peaks"] = peaksJson(measure.transitions);
   design["extremal_frequencies"] = extremal;
   design["iterations"] = result->iterationCount;

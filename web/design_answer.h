@@ -10,7 +10,9 @@ namespace firdesign_web {
 // deviation, band_deviations (the exact path's as its listing computes
 // them; the extended path's measured), band_deviations_db,
 // measured_band_deviations (from the taps on a dense evaluation),
-// certificate {lower, upper, gap}, transition_peaks, extremal_frequencies
+// certificate {lower, upper, gap} (null on the exact path, which proves
+// nothing of its 32-bit taps), transition_peaks (the exact path's measured
+// from its taps), extremal_frequencies
 // (Hz), iterations, iteration_deviations, warnings [{kind, message}] and
 // response {frequencies, db}. A design the path refuses or cannot make
 // throws DesignFailure (RequestRefusal for a malformed request).

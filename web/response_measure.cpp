@@ -72,18 +72,9 @@ double desiredAt(const DesignSpec& spec, const BandSpec& band, double f) {
   return std::fabs(band.desiredLower + t * (band.desiredUpper - band.desiredLower));
 }
 
-double weightAt(const DesignSpec& spec, const BandSpec& band, double f) {
-  if (spec.type == FilterType::Differentiator && !band.desiredPair && band.desiredLower != 0.0) {
-    return f > 0.0 ? band.weight / f : 0.0;
-  }
-  return band.weight;
-}
-
-DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec,
-                            const std::vector<double>& extremalFrequencies) {
+DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec) {
   DesignMeasure measure;
   const double spacing = spec.fs / (32.0 * static_cast<double>(taps.size() < 1 ? 1 : taps.size()));
-  double upper = 0.0;
   for (const BandSpec& band : spec.bands) {
     double deviation = 0.0;
     const double width = band.upper - band.lower;
@@ -93,23 +84,9 @@ DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& s
           k == intervals ? band.upper : band.lower + width * static_cast<double>(k) / static_cast<double>(intervals);
       const double error = std::fabs(magnitudeAt(taps, f, spec.fs) - desiredAt(spec, band, f));
       deviation = std::fmax(deviation, error);
-      upper = std::fmax(upper, error * weightAt(spec, band, f));
     }
     measure.bandDeviations.push_back(deviation);
   }
-  measure.upper = upper;
-
-  double lower = INFINITY;
-  for (const double f : extremalFrequencies) {
-    for (const BandSpec& band : spec.bands) {
-      if (f >= band.lower && f <= band.upper) {
-        const double error = std::fabs(magnitudeAt(taps, f, spec.fs) - desiredAt(spec, band, f));
-        lower = std::fmin(lower, error * weightAt(spec, band, f));
-        break;
-      }
-    }
-  }
-  measure.lower = std::isfinite(lower) ? lower : 0.0;
 
   for (std::size_t b = 0; b + 1 < spec.bands.size(); ++b) {
     const BandSpec& left = spec.bands[b];

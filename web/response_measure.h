@@ -1,8 +1,8 @@
 #pragma once
 // What a filter's taps do, evaluated densely from the taps themselves: the
 // response curve the page draws, and for the exact path (whose design
-// reports its deviations on the grid only) the deviations, the bounds and
-// the transition-band peaks the extended path reports of itself.
+// reports its deviations on the grid only) the deviations and the
+// transition-band peaks the extended path reports of itself.
 #include <cstdint>
 #include <vector>
 
@@ -30,19 +30,15 @@ struct TransitionMeasure {
 
 struct DesignMeasure {
   std::vector<double> bandDeviations;  // per band: max | |H| - desired |
-  double lower = 0.0;                  // smallest weighted error at the extremal frequencies
-  double upper = 0.0;                  // largest weighted error over the bands
   std::vector<TransitionMeasure> transitions;
 };
 
-// Measures the taps against the bands of `spec` (the extremal frequencies
-// in Hz). Each band is evaluated at spacings of at most fs / (32 N) and at
-// its edges.
-DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec,
-                            const std::vector<double>& extremalFrequencies);
+// Measures the taps against the bands of `spec`. Each band and each gap
+// between bands is evaluated at spacings of at most fs / (32 N) and at its
+// edges.
+DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec);
 
-// The desired gain of band `band` at f, and the weight of its error there.
+// The desired gain of band `band` at f.
 double desiredAt(const DesignSpec& spec, const BandSpec& band, double f);
-double weightAt(const DesignSpec& spec, const BandSpec& band, double f);
 
 }  // namespace firdesign_web
