@@ -390,7 +390,10 @@ TEST(WebApi, RefusalsAnswerWithAMessage) {
     ASSERT_EQ(write(socket, headers.data(), headers.size()), static_cast<ssize_t>(headers.size()));
     std::string answer;
     char buffer[4096];
-    for (ssize_t n; (n = read(socket, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    // Up to the end of the JSON body (the server may keep the connection).
+    for (ssize_t n; answer.find('}') == std::string::npos && (n = read(socket, buffer, sizeof buffer)) > 0;) {
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
     close(socket);
     EXPECT_EQ(answer.rfind("HTTP/1.1 411", 0), 0u) << answer;
     EXPECT_NE(answer.find("Content-Length"), std::string::npos) << answer;
