@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -146,7 +148,10 @@ int serve(const ServerOptions& options) {
   std::fflush(stdout);
 
   // SIGINT and SIGTERM are blocked in every thread; this one waits for
-  // them and stops the server, which then returns from listening.
+  // them and stops the server, which then returns from listening. A signal
+  // that comes before the listening loop has begun is not lost: the stop is
+  // repeated until listening has ended.
+  std::atomic<bool> listening{true};
   std::thread signals([&] {
     sigset_t set;
     sigemptyset(&set);
@@ -155,12 +160,15 @@ int serve(const ServerOptions& options) {
     int signal = 0;
     sigwait(&set, &signal);
     pool.stop();
-    server.stop();
+    while (listening) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
   server.listen_after_bind();
+  listening = false;
   // Listening ended without a signal only when the socket failed: wake the
   // signal thread so that it ends too.
-  if (server.is_running()) server.stop();
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();
   std::printf("firdesign-web: stopped\n");
