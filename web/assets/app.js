@@ -314,6 +314,8 @@
     return String(value);
   }
 
+  // A number to `digits` significant digits; "—" for none (null: a value
+  // the design does not have, such as a differentiator's dB).
   function fixed(value, digits) {
     return Number.isFinite(value) ? value.toPrecision(digits) : "—";
   }
@@ -360,8 +362,7 @@
     const rows = spec.bands.map((band, b) => {
       const row = document.createElement("tr");
       const cells = [String(b + 1), band.lower + " – " + band.upper,
-        fixed(design.band_deviations[b], 7), design.type === "bandpass" || spec.type === "bandpass"
-          ? fixed(design.band_deviations_db[b], 7) : "—",
+        fixed(design.band_deviations[b], 7), fixed(design.band_deviations_db[b], 7),
         fixed(design.measured_band_deviations[b], 7),
         String(band.ripple).trim() === "" ? "—" : band.ripple];
       cells.forEach((text, i) => {
@@ -525,10 +526,16 @@
     const body = { taps: current.design.taps, format, name: $("export-name").value.trim(), exact: current.design.exact };
     const bits = $("export-fixed").value.trim();
     if (bits !== "") body.fixed = Number(bits);
-    const response = await fetch("/api/export", {
-      method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
-    });
-    const text = await response.text();
+    let response, text;
+    try {
+      response = await fetch("/api/export", {
+        method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify(body),
+      });
+      text = await response.text();
+    } catch (error) {
+      status.textContent = "No file: the server did not answer (" + error.message + ").";
+      return;
+    }
     if (response.status !== 200) {
       let message = text;
       try { message = JSON.parse(text).error; } catch (error) { /* the text as it came */ }
