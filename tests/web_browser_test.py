@@ -223,7 +223,7 @@ class BrowserTest(unittest.TestCase):
             return [curve, mask];""")
         self.assertGreater(painted[0], 500, "the response curve is not drawn")
         self.assertGreater(painted[1], 2000, "the band masks are not drawn")
-        self.assertIn("band 2 (1500 to 4000 Hz", self.element("#response-text").text)
+        self.assertIn("; band 2 (1500 to 4000 Hz", self.element("#response-text").text)
 
         # The deviations shown are the library's, as firdesign's listing
         # prints them.

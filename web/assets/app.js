@@ -492,7 +492,7 @@
       f.forEach((x, i) => { if (x >= lo && x <= hi) { min = Math.min(min, db[i]); max = Math.max(max, db[i]); } });
       const range = Number.isFinite(min) ? "the response lies between " + min.toFixed(2) + " and " + max.toFixed(2) + " dB"
         : "no point of the plot falls in it";
-      return "band " + (b + 1) + " (" + lo + " to " + hi + " Hz, allowed deviation " +
+      return (b === 0 ? "Band " : "band ") + (b + 1) + " (" + lo + " to " + hi + " Hz, allowed deviation " +
         fixed(allowedDeviation(spec, design, b), 4) + "): " + range;
     });
     return "Frequency response of the " + design.taps.length + "-tap filter from 0 to " + Number(spec.fs) / 2 +
