@@ -263,6 +263,19 @@ class BrowserTest(unittest.TestCase):
         self.element("#numtaps").send_keys(Keys.ENTER)
         self.wait_for_design(before)
 
+        # An iteration limit too small: the design stops there, and the page
+        # says so in words.
+        before = self.design_count()
+        self.type_into(self.element("#maxiter"), "2")
+        self.wait_for_design(before)
+        self.assertIn("iteration limit", self.element("#outcome").text)
+        warning = self.element("#warnings li.warning-iteration_limit")
+        self.assertIn("iteration limit of 2", warning.text)
+        before = self.design_count()
+        self.type_into(self.element("#maxiter"), "")
+        self.wait_for_design(before)
+        self.assertEqual(self.elements("#warnings li"), [])
+
         # A band edge beyond fs/2: the design fails and the page says why.
         upper = self.elements("#band-rows tr")[1].find_element("css selector", ".band-upper")
         self.type_into(upper, "5000")
