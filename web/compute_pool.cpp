@@ -121,6 +121,9 @@ Answer ComputePool::runChild(std::string_view route, std::string_view body) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  // Nothing else of the server's (its listening socket, its clients'
+  // connections) goes to the child.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   // The child starts with the default signal mask and actions, not the
   // server's (which blocks SIGINT and SIGTERM for its signal thread).
   posix_spawnattr_t attributes;
