@@ -201,6 +201,11 @@ class BrowserTest(unittest.TestCase):
 
         self.open_page(self.server.url)
         self.assertIn("FIR filter designer", self.driver.title + self.element("h1").text)
+        # The page opens with a design on the extended path, and its
+        # certificate.
+        self.assertEqual(self.state(), "done")
+        self.assertIn("extended path", self.element("#outcome").text)
+        self.assertIn("gap", self.element("#certificate").text)
         self.enter_lowpass()
         self.assertEqual(len(self.shown_taps()), 32)
         self.assertFalse(self.element("#error").is_displayed())
