@@ -26,6 +26,7 @@
 #include "io/render.h"
 #include "library/extended_design.h"
 #include "library/filter_design.h"
+#include "library/filter_length.h"
 #include "tests/test_support.h"
 #include "web/host_check.h"
 #include "web/server_options.h"
@@ -296,6 +297,47 @@ TEST(WebApi, ExamplesEqualTheProgramsAndTheLibrary) {
   EXPECT_EQ(server.stop(), 0);
 }
 
+// The shortest length is the library's search's, on either path, with the
+// design it found; a requirement no length meets says how close it came.
+TEST(WebApi, MinimumLengthIsTheLibrarys) {
+  WebServer server;
+  auto client = server.client();
+  filterdesign::LengthRequirement requirement;
+  requirement.bands = {filterdesign::Band::constant(0, 1000, 1), filterdesign::Band::constant(1500, 4000, 0)};
+  requirement.maxDeviation = {0.01, 0.001};
+  requirement.fs = 8000;
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact" : "extended");
+    const Json body = {{"bands", {0, 1000, 1500, 4000}},
+                       {"desired", {1, 0}},
+                       {"max_deviation", {0.01, 0.001}},
+                       {"fs", 8000},
+                       {"exact", exact}};
+    const Reply reply = post(*client, "/api/minimum-length", body.dump());
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    filterdesign::LengthSearchOptions options;
+    options.exact = exact;
+    const filterdesign::MinimumLength found = filterdesign::minimumLength(requirement, options);
+    ASSERT_EQ(found.status, filterdesign::LengthStatus::Found);
+    EXPECT_EQ(reply.json["numtaps"].get<int>(), found.length);
+    std::vector<double> taps = found.design.taps;
+    if (exact) taps.assign(found.exact->taps, found.exact->taps + found.exact->tapCount);
+    EXPECT_EQ(reply.json["taps"].get<std::vector<double>>(), taps);
+    for (std::size_t b = 0; b < 2; ++b) {
+      EXPECT_LE(reply.json["measured_band_deviations"][b].get<double>(), requirement.maxDeviation[b]);
+    }
+  }
+  const Json narrow = {{"bands", {0, 1000, 1010, 4000}},
+                       {"desired", {1, 0}},
+                       {"max_deviation", {0.0001, 0.00001}},
+                       {"fs", 8000},
+                       {"exact", true}};
+  const Reply refused = post(*client, "/api/minimum-length", narrow.dump());
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_TRUE(refused.json["error"].is_string());
+  EXPECT_EQ(server.stop(), 0);
+}
+
 // Each bad request gets its 4xx status and a message, and names its field
 // where it has one.
 TEST(WebApi, RefusalsAnswerWithAMessage) {
@@ -345,6 +387,14 @@ TEST(WebApi, RefusalsAnswerWithAMessage) {
        "grid_density", "grid points"},
       {"overlapping bands on the extended path", "/api/design",
        R"({"numtaps": 31, "bands": [0, 0.2, 0.15, 0.5], "desired": [1, 0]})", 400, "bands", "overlap"},
+      {"a length search without limits", "/api/minimum-length", R"({"bands": [0, 0.1, 0.2, 0.5], "desired": [1, 0]})",
+       400, "max_deviation", "max_deviation or ripple_db"},
+      {"a limit of 0", "/api/minimum-length",
+       R"({"bands": [0, 0.1, 0.2, 0.5], "desired": [1, 0], "max_deviation": [0.01, 0]})", 400, "max_deviation",
+       "greater than 0"},
+      {"a limit rounding decides", "/api/minimum-length",
+       R"({"bands": [0, 0.1, 0.2, 0.5], "desired": [1, 0], "max_deviation": [1e-20, 0.001]})", 400, "max_deviation",
+       "rounding"},
       {"a desired pair on the exact path", "/api/design", with("desired", Json::parse("[[1, 1.1], 0]")), 400, "desired",
        "pair"},
       {"a pulse M above 512", "/api/pulse", R"({"kind": "srrc", "fs": 2400, "m": 600, "l": 0, "alpha": 0.35})", 400,

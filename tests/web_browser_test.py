@@ -281,6 +281,23 @@ class BrowserTest(unittest.TestCase):
         self.wait_for_design(before)
         self.assertEqual(self.elements("#warnings li"), [])
 
+        # The shortest length that meets the ripples: the library's 45 taps.
+        # (Typing the ripples designs too; the wait is for the shortest.)
+        rows = self.elements("#band-rows tr")
+        for row, ripple in zip(rows, ["0.01", "0.001"]):
+            self.type_into(row.find_element("css selector", ".band-ripple"), ripple)
+        self.element("#length-shortest").click()
+        self.wait_for(lambda: self.state() == "done" and "Shortest length" in self.element("#outcome").text,
+                      "the shortest design")
+        self.assertIn("Shortest length: 45 taps", self.element("#outcome").text)
+        self.assertEqual(len(self.shown_taps()), 45)
+        measured = [float(v) for v in self.shown("td.measured-deviation", "value")]
+        self.assertTrue(all(m <= limit for m, limit in zip(measured, [0.01, 0.001])), measured)
+        self.element("#length-fixed").click()
+        self.wait_for(lambda: self.state() == "done" and "Shortest length" not in self.element("#outcome").text,
+                      "the design of 32 taps again")
+        self.assertEqual(len(self.shown_taps()), 32)
+
         # A band edge beyond fs/2: the design fails and the page says why.
         upper = self.elements("#band-rows tr")[1].find_element("css selector", ".band-upper")
         self.type_into(upper, "5000")

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "library/extended_design.h"
+#include "library/version.h"
 #include "web/design_answer.h"
 #include "web/design_spec.h"
 #include "web/export_answer.h"
@@ -50,9 +51,9 @@ Answer exportRouteAnswer(std::string_view body) {
 
 Answer versionAnswer(int workers, double timeLimit) {
   return jsonAnswer({{"name", "firdesign-web"},
-                     {"version", FIRDESIGN_WEB_VERSION},
+                     {"version", filterdesign::version()},
                      {"extended_path", extendedPathAvailable()},
-                     {"minimum_length", false},
+                     {"minimum_length", true},
                      {"workers", workers},
                      {"time_limit", timeLimit},
                      {"largest_body", largestBody},

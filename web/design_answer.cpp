@@ -6,6 +6,8 @@
 
 #include "library/extended_design.h"
 #include "library/filter_design.h"
+#include "library/filter_length.h"
+#include "library/frequency_response.h"
 #include "web/api_answer.h"
 #include "web/extended_call.h"
 #include "web/response_measure.h"
@@ -46,6 +48,14 @@ std::string extendedFieldOf(std::string_view message, DesignStatus status) {
   if (has("fs")) return "fs";
   if (has("edge") || has("band")) return "bands";
   return "";
+}
+
+// The field a refusal of the length search is about: its deviation
+// limits, or what a design's refusal names.
+std::string lengthFieldOf(std::string_view message) {
+  if (message.find("deviation") != std::string_view::npos) return "max_deviation";
+  if (message.find("estimate") != std::string_view::npos) return "max_deviation";
+  return extendedFieldOf(message, DesignStatus::InvalidRequest);
 }
 
 // The points where a linear-phase filter of this length and type must
@@ -184,6 +194,16 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   const std::vector<double> extremal(result->extremalFrequencies, result->extremalFrequencies + result->extremalCount);
   const std::size_t bands = static_cast<std::size_t>(result->bandCount);
   const DesignMeasure measure = measureDesign(taps, spec);
+  // The deviations the taps really reach, by the library's dense
+  // evaluation (the Python module's measured_band_deviations).
+  std::vector<filterdesign::Band> bandRecords;
+  for (const BandSpec& band : spec.bands) {
+    bandRecords.push_back(filterdesign::Band::constant(band.lower, band.upper, band.desiredLower, band.weight));
+  }
+  std::vector<double> measured(bandRecords.size());
+  if (!filterdesign::measureBandDeviations(taps, spec.type, bandRecords, spec.fs, measured)) {
+    measured = measure.bandDeviations;
+  }
   Json design;
   design["taps"] = taps;
   design["outcome"] = filterdesign::to_string(status);
@@ -197,7 +217,7 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   std::vector<double> db(result->bandDeviationDb, result->bandDeviationDb + bands);
   if (spec.type != FilterType::Multiband) db.assign(bands, NAN);
   design["band_deviations_db"] = db;
-  design["measured_band_deviations"] = measure.bandDeviations;
+  design["measured_band_deviations"] = measured;
   // The exact path proves nothing of its 32-bit taps: no certificate, as
   // the Python module gives none.
   design["certificate"] = nullptr;
@@ -264,8 +284,44 @@ Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& resu
 
 Json designJson(const DesignSpec& spec) { return spec.exact ? exactDesign(spec) : extendedDesignJson(spec); }
 
-Json minimumLengthJson(const LengthSpec&) {
-  throw DesignFailure("the shortest-length search is not in this build yet: give numtaps to /api/design", "", "");
+Json minimumLengthJson(const LengthSpec& spec) {
+  filterdesign::LengthRequirement requirement;
+  requirement.type = spec.design.type;
+  requirement.fs = spec.design.fs;
+  for (const BandSpec& band : spec.design.bands) {
+    requirement.bands.push_back(
+        filterdesign::Band::linear(band.lower, band.upper, band.desiredLower, band.desiredUpper));
+  }
+  requirement.maxDeviation = spec.maxDeviation;
+  filterdesign::LengthSearchOptions options;
+  options.exact = spec.design.exact;
+  options.gridDensity = spec.design.gridDensity;
+  const filterdesign::MinimumLength found = filterdesign::minimumLength(requirement, options);
+  if (found.status != filterdesign::LengthStatus::Found) {
+    std::string message = found.message;
+    if (found.status == filterdesign::LengthStatus::NoLength && !found.measuredDeviations.empty()) {
+      message += " (the closest, at " + std::to_string(found.bestLength) + " taps, reaches";
+      for (const double deviation : found.measuredDeviations) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.3g", deviation);
+        message += text;
+      }
+      message += ")";
+    }
+    throw DesignFailure(message, lengthFieldOf(found.message), filterdesign::to_string(found.status));
+  }
+  // The design as the search made it: each band weighted with the loosest
+  // limit over its own.
+  DesignSpec design = spec.design;
+  design.numtaps = found.length;
+  double loosest = 0.0;
+  for (const double limit : spec.maxDeviation) loosest = std::fmax(loosest, limit);
+  for (std::size_t b = 0; b < design.bands.size(); ++b) design.bands[b].weight = loosest / spec.maxDeviation[b];
+  Json json = options.exact && found.exact
+                  ? exactResultJson(design, *found.exact, filterdesign::defaultIterationLimit)
+                  : extendedResultJson(design, found.design, filterdesign::extendedDefaultIterationLimit);
+  json["max_deviation"] = spec.maxDeviation;
+  return json;
 }
 
 }  // namespace firdesign_web
