@@ -8,8 +8,15 @@ namespace filterdesign::detail::extended {
 
 std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps) {
   const long double wanted = 8.0L / spacing;
+  // Bands narrower than any dense grid this machine could hold (a spacing
+  // near 0, or NaN) stop the doubling at 2^62, whose point count the caller
+  // refuses, instead of letting the length overflow.
+  constexpr std::int64_t largest = std::int64_t{1} << 62;
   std::int64_t length = 2;
-  while (static_cast<long double>(length) < wanted || length < 2 * static_cast<std::int64_t>(numtaps)) length <<= 1;
+  while (length < largest &&
+         (!(static_cast<long double>(length) >= wanted) || length < 2 * static_cast<std::int64_t>(numtaps))) {
+    length <<= 1;
+  }
   return length;
 }
 
