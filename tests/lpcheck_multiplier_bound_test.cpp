@@ -67,8 +67,7 @@ TEST(MultiplierLowerBound, NeverAboveTheOptimum) {
       desired.push_back(static_cast<long double>(problem.weight[p]) * problem.desired[p]);
       mu.push_back(std::uniform_real_distribution<double>(-1, 1)(random));
     }
-    EXPECT_LE(static_cast<double>(lpcheck::multiplierLowerBound(terms, n, desired, mu)),
-              lp.maxError * (1 + 1e-12))
+    EXPECT_LE(static_cast<double>(lpcheck::multiplierLowerBound(terms, n, desired, mu)), lp.maxError * (1 + 1e-12))
         << "trial " << trial;
   }
 }
