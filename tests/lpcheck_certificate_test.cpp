@@ -293,15 +293,15 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
 
   const lpcheck::MinimaxSolution lp = lpcheck::solveByCuts(grid.problem);
   ASSERT_TRUE(lp.solved) << lp.message;
-  // lp.delta is the LP's optimum, lp.maxError at most 1e-9 above it.
-  EXPECT_LE(lp.delta, c.upper * (1 + 1e-10))
-      << "the LP does better than the upper bound (LP max error " << lp.maxError << ", solves " << lp.solves << ")";
+  // The LP's optimum lies between lp.lowerBound and lp.maxError (at most
+  // 1e-9 apart); each check uses the side that makes it rigorous.
+  EXPECT_LE(lp.lowerBound, c.upper * (1 + 1e-10)) << "the LP does better than the upper bound";
   EXPECT_LE(c.lower, lp.maxError * (1 + 1e-10)) << "the LP does better than the lower bound at the reference";
   if (design.converged()) {
     ++tally.converged;
-    tally.widest = std::max(tally.widest, (c.upper - lp.delta) / c.upper);
-    EXPECT_LE(c.upper - lp.delta, 1e-4 * c.upper + roundoff)
-        << "the upper bound " << c.upper << " is far above the optimum " << lp.delta;
+    tally.widest = std::max(tally.widest, (c.upper - lp.lowerBound) / c.upper);
+    EXPECT_LE(c.upper - lp.lowerBound, 1e-4 * c.upper + roundoff)
+        << "the upper bound " << c.upper << " is far above the optimum " << lp.lowerBound;
   }
 
   // The returned taps on the dense grid, by the direct sum.
@@ -389,6 +389,26 @@ TEST(Certificate, UpperBoundNearABandEdge) {
   ASSERT_TRUE(design.hasTaps()) << design.message;
   Tally tally;
   checkDesign(spec, design, 1e-12, tally);
+}
+
+// Random designs on which the LP once went wrong. Design 163 of the seed:
+// a differentiator whose bands leave a wide region free above them, so
+// that its terms are close to dependent on the bands (taps near 1e4 for an
+// error of 1.5e-8): CLP, on the terms themselves, stopped 0.8 % above the
+// optimum, over the certificate's upper bound.
+TEST(Certificate, HoldsOnHardLinearPrograms) {
+  FilterSpec spec;
+  spec.numtaps = 61;
+  spec.type = FilterType::Differentiator;
+  spec.fs = 44100;
+  spec.bands = {Band::constant(472.08384605499083, 5826.9216427058427, 4.1089610664972696e-05, 1.1656823472436209),
+                Band::constant(8225.7594062466778, 16663.001260771351, 1.3792342606043414e-05, 0.58124637937340273)};
+  DesignOptions options;
+  options.gridDensity = 20;
+  const Design design = filterdesign::designExtended(spec, options);
+  ASSERT_TRUE(design.hasTaps()) << design.message;
+  Tally tally;
+  checkDesign(spec, design, refinementSlack, tally);
 }
 
 // Designs whose best filter is exact (error 0): one constant over bands
