@@ -43,8 +43,12 @@ function(install_python_module)
     else()
       set(module_folder "${module_prefix}/lib/python@debian_python_version@/dist-packages")
     endif()
+    # The stub and the py.typed marker beside the module, as in the wheel.
     file(GLOB module_files "$<TARGET_FILE_DIR:firdesign_python>/*.py" "$<TARGET_FILE_DIR:firdesign_python>/*.pyi"
          "$<TARGET_FILE_DIR:firdesign_python>/py.typed")
+    if(NOT module_files MATCHES "firdesign\\.pyi")
+      file(GLOB module_files "@PROJECT_SOURCE_DIR@/python/firdesign.pyi" "@PROJECT_SOURCE_DIR@/python/py.typed")
+    endif()
     file(INSTALL "$<TARGET_FILE:firdesign_python>" ${module_files} DESTINATION "${module_folder}")
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND "@CMAKE_STRIP@" --strip-unneeded "$ENV{DESTDIR}${module_folder}/$<TARGET_FILE_NAME:firdesign_python>")
