@@ -3,7 +3,8 @@
 # nothing else is installed, and the installed programs run.
 #   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
 #   -DPYTHON_MODULE=1 when the Python module is built -DVERSION=x.y.z
-#   -DLIBDIR=the libraries' folder under the prefix
+#   -DLIBDIR=the libraries' folder under the prefix -DHEADERS=the public headers
+#   -DCONFIG=the build type, in lower case
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 macro(fail text)
@@ -25,14 +26,16 @@ foreach(prefix /usr/local /usr)
   endif()
 
   set(expected share/doc/filterdesign/README.md share/man/man3/filterdesign.3.gz
-      include/filterdesign/filter_design.h include/filterdesign/extended_design.h
       ${LIBDIR}/libfilterdesign.a ${LIBDIR}/libfilterdesign.so ${LIBDIR}/libfilterdesign.so.1
       ${LIBDIR}/libfilterdesign.so.${VERSION} ${LIBDIR}/pkgconfig/filterdesign.pc
       ${LIBDIR}/cmake/filterdesign/filterdesignConfig.cmake ${LIBDIR}/cmake/filterdesign/filterdesignConfigVersion.cmake
       ${LIBDIR}/cmake/filterdesign/filterdesignTargets.cmake
-      ${LIBDIR}/cmake/filterdesign/filterdesignTargets-release.cmake)
+      ${LIBDIR}/cmake/filterdesign/filterdesignTargets-${CONFIG}.cmake)
   foreach(program ${programs})
     list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
+  endforeach()
+  foreach(header ${HEADERS})
+    list(APPEND expected include/filterdesign/${header})
   endforeach()
   foreach(answer ${answers})
     list(APPEND expected share/doc/filterdesign/examples/${answer})

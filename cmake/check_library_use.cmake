@@ -118,6 +118,13 @@ if(MODE STREQUAL "symbols")
   endif()
 
 elseif(MODE STREQUAL "find_package")
+  # Each installed header compiles on its own, with nothing but the
+  # installed include folder.
+  file(GLOB headers RELATIVE ${prefix}/include/filterdesign ${prefix}/include/filterdesign/*.h)
+  foreach(header ${headers})
+    file(WRITE ${work}/header_${header}.cpp "#include <filterdesign/${header}>\n")
+    run(${CXX} -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I${prefix}/include ${work}/header_${header}.cpp)
+  endforeach()
   run(${CMAKE_COMMAND} -S ${SOURCE}/tests/library_user -B ${work}/user -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DEXAMPLE=${work}/lowpass.cpp
       "-DCMAKE_EXE_LINKER_FLAGS=${USER_FLAGS}")

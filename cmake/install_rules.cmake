@@ -43,11 +43,11 @@ function(install_python_module)
     else()
       set(module_folder "${module_prefix}/lib/python@debian_python_version@/dist-packages")
     endif()
-    # The stub and the py.typed marker beside the module, as in the wheel.
-    file(GLOB module_files "$<TARGET_FILE_DIR:firdesign_python>/*.py" "$<TARGET_FILE_DIR:firdesign_python>/*.pyi"
-         "$<TARGET_FILE_DIR:firdesign_python>/py.typed")
+    # The stub beside the module. (The wheel also carries py.typed; in the
+    # system's module folder a marker of no package is a stray file.)
+    file(GLOB module_files "$<TARGET_FILE_DIR:firdesign_python>/*.py" "$<TARGET_FILE_DIR:firdesign_python>/*.pyi")
     if(NOT module_files MATCHES "firdesign\\.pyi")
-      file(GLOB module_files "@PROJECT_SOURCE_DIR@/python/firdesign.pyi" "@PROJECT_SOURCE_DIR@/python/py.typed")
+      file(GLOB module_files "@PROJECT_SOURCE_DIR@/python/firdesign.pyi")
     endif()
     file(INSTALL "$<TARGET_FILE:firdesign_python>" ${module_files} DESTINATION "${module_folder}")
     if(CMAKE_INSTALL_DO_STRIP)
@@ -64,5 +64,6 @@ if(filterdesign_testing)
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
             -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
             -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+            "-DHEADERS=${filterdesign_public_headers}" -DCONFIG=$<LOWER_CASE:$<CONFIG>>
             -P ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
 endif()
