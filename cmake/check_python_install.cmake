@@ -9,6 +9,14 @@
 #     environment works, and the module's tests pass against that install.
 #   -DSOURCE=source folder -DBUILD=build folder (the programs the tests run)
 #   -DPYTHON=Debian's python3 -DVERSION=x.y.z
+# Without Debian's packaging tools the test is skipped, as the module is
+# where its own prerequisites are missing.
+execute_process(COMMAND ${PYTHON} -c "import build, ensurepip, pip, setuptools, wheel" RESULT_VARIABLE missing
+                OUTPUT_QUIET ERROR_QUIET)
+if(missing)
+  message("pip install not tested: python3-build, python3-venv, python3-pip, python3-setuptools or python3-wheel missing")
+  return()
+endif()
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 macro(fail text)
