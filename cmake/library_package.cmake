@@ -36,27 +36,25 @@ foreach(header ${filterdesign_public_headers})
 endforeach()
 
 # Joined with `ld -r` (the library's members whole, then whatever they need
-# of the engine, pulse, pool and runtime archives), then every symbol but the
-# public ones of namespace filterdesign made local. The section groups are
+# of the engines', pulse, pool and runtime archives), then every symbol but
+# the public ones (public_symbols.cmake) made local. The section groups are
 # dissolved first: a group whose key symbol is local would still be merged
 # with a user's copy of the same standard-library instantiation, and the
 # references to the discarded copy would break.
 set(filterdesign_object ${PROJECT_BINARY_DIR}/filterdesign_public.o)
-set(public_symbol_patterns)
-foreach(prefix _ZN _ZNK _ZTVN _ZTIN _ZTSN)
-  list(PREPEND public_symbol_patterns --keep-global-symbol=!${prefix}12filterdesign6detail*
-       --keep-global-symbol=!${prefix}12filterdesign10DesignPool4Impl*)
-  list(APPEND public_symbol_patterns --keep-global-symbol=${prefix}12filterdesign*)
-endforeach()
+list(TRANSFORM filterdesign_public_headers PREPEND ${PROJECT_SOURCE_DIR}/library/ OUTPUT_VARIABLE header_files)
 add_custom_command(OUTPUT ${filterdesign_object}
   COMMAND ${CMAKE_LINKER} -r -o ${filterdesign_object}.joined
           --whole-archive $<TARGET_FILE:filterdesign_library> --no-whole-archive
-          --start-group $<TARGET_FILE:remez> $<TARGET_FILE:pulse_core> $<TARGET_FILE:parallel> $<TARGET_FILE:io>
-          --end-group
-  COMMAND ${CMAKE_OBJCOPY} --wildcard --remove-section=.group --remove-section=.comment ${public_symbol_patterns}
-          ${filterdesign_object}.joined ${filterdesign_object}
+          --start-group $<TARGET_FILE:remez> $<TARGET_FILE:extended> $<TARGET_FILE:pulse_core> $<TARGET_FILE:parallel>
+          $<TARGET_FILE:io> --end-group
+  COMMAND ${CMAKE_COMMAND} -DOBJECT=${filterdesign_object}.joined -DNM=${CMAKE_NM} "-DHEADERS=${header_files}"
+          -DOUTPUT=${filterdesign_object}.public -P ${PROJECT_SOURCE_DIR}/cmake/select_public_symbols.cmake
+  COMMAND ${CMAKE_OBJCOPY} --remove-section=.group --remove-section=.comment
+          --keep-global-symbols=${filterdesign_object}.public ${filterdesign_object}.joined ${filterdesign_object}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${filterdesign_object}.joined
-  DEPENDS filterdesign_library remez pulse_core parallel io
+  DEPENDS filterdesign_library remez extended pulse_core parallel io ${header_files}
+          ${PROJECT_SOURCE_DIR}/cmake/public_symbols.cmake ${PROJECT_SOURCE_DIR}/cmake/select_public_symbols.cmake
   COMMENT "Joining libfilterdesign's object, its public names alone global"
   VERBATIM)
 
@@ -100,7 +98,6 @@ set(package_folder ${CMAKE_INSTALL_LIBDIR}/cmake/filterdesign)
 install(TARGETS filterdesign_static filterdesign_shared EXPORT filterdesign_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development NAMELINK_COMPONENT development)
-list(TRANSFORM filterdesign_public_headers PREPEND ${PROJECT_SOURCE_DIR}/library/ OUTPUT_VARIABLE header_files)
 install(FILES ${header_files} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/filterdesign COMPONENT development)
 install(EXPORT filterdesign_targets NAMESPACE filterdesign:: FILE filterdesignTargets.cmake
   DESTINATION ${package_folder} COMPONENT development)

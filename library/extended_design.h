@@ -118,8 +118,8 @@ struct Design {
   DesignStatus status = DesignStatus::InvalidRequest;
   // Empty for Converged; otherwise what happened and what to try, in words
   // (for InvalidRequest: the argument, its value in the caller's units and
-  // 0-based band index, e.g. "band 1: lower edge 1500 is above its upper
-  // edge 1000").
+  // the band, numbered from 1 as in every message here, e.g. "band 2: lower
+  // edge 1500 is above its upper edge 1000").
   std::string message;
 
   std::vector<double> taps;     // numtaps taps; empty for a status without a design

@@ -1,0 +1,118 @@
+#include "extended/barycentric.h"
+
+#include <cmath>
+
+namespace filterdesign::detail::extended {
+
+void Reference::allocate(std::int32_t capacity) {
+  const auto size = static_cast<std::size_t>(capacity);
+  f.resize(size);
+  x.resize(size);
+  desired.resize(size);
+  weight.resize(size);
+  gamma.resize(size);
+  value.resize(size);
+  band.resize(size);
+}
+
+void evaluateReferencePoints(const Problem& problem, Reference& reference) {
+  for (std::int32_t k = 0; k < reference.count; ++k) {
+    const TransformedValue value = transformedValueAt(problem, reference.band[k], reference.f[k]);
+    reference.x[k] = value.x;
+    reference.desired[k] = value.desired;
+    reference.weight[k] = value.weight;
+  }
+}
+
+namespace {
+
+// Rough cost of one factor of a weight's product, in the pool's units.
+constexpr std::int64_t factorCost = 3;
+
+}  // namespace
+
+bool levelReference(Reference& reference, const Sweeper& sweeper) {
+  const std::int32_t count = reference.count;
+  long double low = reference.x[0], high = reference.x[0];
+  for (std::int32_t k = 1; k < count; ++k) {
+    if (reference.x[k] < low) low = reference.x[k];
+    if (reference.x[k] > high) high = reference.x[k];
+  }
+  // Each difference scaled by 4 / (span of the points), the capacity of
+  // their interval, keeps the products near 1; the binary exponent is
+  // carried apart besides, so that no product leaves the range of the
+  // format however the points crowd.
+  const long double scale = high > low ? 4.0L / (high - low) : 1.0L;
+  std::vector<long double>& gamma = reference.gamma;
+  // The exponent of each weight, kept in `value` until the weights are
+  // normalised (value is written below).
+  std::vector<long double>& exponent = reference.value;
+  auto weights = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t k = first; k <= last; ++k) {
+      const long double xk = reference.x[k];
+      long double product = 1.0L;
+      long total = 0;
+      for (std::int32_t j = 0; j < count; ++j) {
+        if (j == k) continue;
+        product *= scale * (xk - reference.x[j]);
+        if ((j & 31) == 31) {
+          int e = 0;
+          product = frexpl(product, &e);
+          total += e;
+        }
+      }
+      int e = 0;
+      product = frexpl(product, &e);
+      total += e;
+      gamma[k] = 1.0L / product;
+      exponent[k] = static_cast<long double>(-total);
+    }
+  };
+  sweeper.sweep(0, count - 1, static_cast<std::int64_t>(count) * factorCost, weights);
+  long double largest = exponent[0];
+  for (std::int32_t k = 1; k < count; ++k) {
+    if (exponent[k] > largest) largest = exponent[k];
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    gamma[k] = ldexpl(gamma[k], static_cast<int>(exponent[k] - largest));
+  }
+
+  long double numerator = 0.0L, denominator = 0.0L;
+  for (std::int32_t k = 0; k < count; ++k) {
+    numerator += gamma[k] * reference.desired[k];
+    const long double term = gamma[k] / reference.weight[k];
+    denominator += k % 2 == 0 ? term : -term;
+  }
+  const long double delta = numerator / denominator;
+  if (!std::isfinite(delta)) return false;
+  reference.deviation = delta;
+  for (std::int32_t k = 0; k < count; ++k) {
+    const long double level = delta / reference.weight[k];
+    reference.value[k] = reference.desired[k] - (k % 2 == 0 ? level : -level);
+    if (!std::isfinite(reference.value[k]) || !std::isfinite(gamma[k])) return false;
+  }
+  return true;
+}
+
+long double interpolate(const Reference& reference, long double x) {
+  long double numerator = 0.0L, denominator = 0.0L;
+  const long double* xs = reference.x.data();
+  const long double* gamma = reference.gamma.data();
+  const long double* value = reference.value.data();
+  for (std::int32_t k = 0; k < reference.count; ++k) {
+    const long double difference = x - xs[k];
+    if (difference == 0.0L) return value[k];
+    const long double term = gamma[k] / difference;
+    numerator += term * value[k];
+    denominator += term;
+  }
+  return numerator / denominator;
+}
+
+long double weightedErrorAt(const Problem& problem, const Reference& reference, std::int32_t band, long double f) {
+  const TransformedValue value = transformedValueAt(problem, band, f);
+  if (value.weight == 0.0L) return 0.0L;
+  return value.weight * (value.desired - interpolate(reference, value.x));
+}
+
+}  // namespace filterdesign::detail::extended

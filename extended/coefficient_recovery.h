@@ -1,0 +1,27 @@
+#pragma once
+// The taps of the filter whose P interpolates the final reference: P at the
+// cosineCount frequencies j / (2 cosineCount - 1), its cosine series by the
+// inverse transform of those samples, and the taps from that series by the
+// product-to-sum rules of the symmetry's factor.
+#include <cstdint>
+#include <vector>
+
+#include "extended/barycentric.h"
+#include "extended/shape.h"
+#include "extended/sweeper.h"
+
+namespace filterdesign::detail::extended {
+
+struct RecoveryStorage {
+  std::vector<long double> samples, cosines, series;
+
+  void allocate(std::int32_t cosineCount);
+};
+
+// All shape.numtaps taps into taps[0..numtaps), first to last; the first
+// half as the series gives it, the second its mirror (negated when
+// antisymmetric). False when a tap is not finite.
+bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage& storage, double* taps,
+                 const Sweeper& sweeper);
+
+}  // namespace filterdesign::detail::extended

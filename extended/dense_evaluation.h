@@ -1,0 +1,62 @@
+#pragma once
+// The evidence that comes with a design, measured on its 64-bit taps: the
+// amplitude on a uniform grid at least 8 times denser than the design grid
+// (from FFTs of the taps), each band's local maxima of the weighted error
+// there refined by direct extended-precision evaluation, and from those the
+// certificate's upper bound, each band's deviation and the peak gain of each
+// transition band. The lower bound is the smallest weighted error of the
+// taps at the final reference, whose signs must alternate.
+#include <cstdint>
+#include <vector>
+
+#include "extended/amplitude.h"
+#include "extended/barycentric.h"
+#include "extended/fft.h"
+#include "extended/problem.h"
+#include "extended/sweeper.h"
+
+namespace filterdesign::detail::extended {
+
+// FFTs longer than this are done as several of this length, each giving
+// every (length / chunk)-th frequency.
+inline constexpr std::int64_t fftChunkLimit = std::int64_t{1} << 22;
+
+struct DenseStorage {
+  std::int64_t length = 0;  // dense points per unit of frequency: f = j / length
+  std::int64_t firstIndex = 0, lastIndex = -1;
+  FourierTransform fft;
+  std::vector<double> re, im;
+  std::vector<double> amplitude;  // at j = firstIndex..lastIndex
+  std::vector<long double> f, value;
+  std::vector<std::int32_t> candidates;
+  std::vector<long double> peakValue, peakDeviation;
+  AmplitudeSeries series;
+
+  // For `length` (a power of two) over the bands' span and the taps.
+  void allocate(std::int64_t powerOfTwoLength, long double lowest, long double highest, std::int32_t numtaps);
+};
+
+// The dense length for a design grid whose finest spacing is `spacing`, at
+// least 2 numtaps.
+std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps);
+// Dense points of the bands' span at that length.
+std::int64_t densePointCount(std::int64_t length, long double lowest, long double highest);
+
+struct GapPeak {
+  std::int32_t gap;
+  long double frequency;
+  long double gain;
+  bool overshoot;
+};
+
+struct DenseResult {
+  long double lower = 0.0L, upper = 0.0L;
+  std::int32_t peakCount = 0;
+};
+
+// Fills bandDeviation[b] (max |D - A| of band b) and peaks[0..peakCount)
+// (one per gap between bands that do not touch).
+DenseResult evaluateDensely(const Problem& problem, const double* taps, const Reference& reference,
+                            DenseStorage& storage, long double* bandDeviation, GapPeak* peaks, const Sweeper& sweeper);
+
+}  // namespace filterdesign::detail::extended

@@ -1,0 +1,76 @@
+#include "extended/design_grid.h"
+
+#include <cmath>
+
+namespace filterdesign::detail::extended {
+
+void DesignGrid::allocate(std::int64_t capacity, std::int32_t bandCount) {
+  const auto size = static_cast<std::size_t>(capacity);
+  f.resize(size);
+  x.resize(size);
+  desired.resize(size);
+  weight.resize(size);
+  error.resize(size);
+  band.resize(size);
+  bandFirst.resize(static_cast<std::size_t>(bandCount));
+  bandLast.resize(static_cast<std::size_t>(bandCount));
+  bandSpacing.resize(static_cast<std::size_t>(bandCount));
+}
+
+long double gridSpacingOf(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount) {
+  long double width = 0.0L;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) width += problem.bands[b].upper - problem.bands[b].lower;
+  return width / (static_cast<long double>(gridDensity) * cosineCount);
+}
+
+std::int64_t bandPointCount(const BandResponse& band, long double spacing) {
+  const long double intervals = ceill((band.upper - band.lower) / spacing);
+  // Bounded by the caller's limits on density and length long before this.
+  const std::int64_t count = static_cast<std::int64_t>(intervals) + 1;
+  return count < 2 ? 2 : count;
+}
+
+std::int64_t gridPointCount(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount) {
+  const long double spacing = gridSpacingOf(problem, gridDensity, cosineCount);
+  std::int64_t total = 0;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) total += bandPointCount(problem.bands[b], spacing);
+  return total;
+}
+
+void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGrid& grid) {
+  const long double spacing = gridSpacingOf(problem, gridDensity, problem.shape.cosineCount);
+  const bool zeroAtZero = forcedZeroAtZero(problem.shape);
+  const bool zeroAtHalf = forcedZeroAtHalf(problem.shape);
+  std::int32_t j = 0;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    const BandResponse& band = problem.bands[b];
+    const std::int64_t count = bandPointCount(band, spacing);
+    const long double step = (band.upper - band.lower) / static_cast<long double>(count - 1);
+    grid.bandFirst[static_cast<std::size_t>(b)] = j;
+    grid.bandSpacing[static_cast<std::size_t>(b)] = step;
+    for (std::int64_t i = 0; i < count; ++i) {
+      const long double f = i == count - 1 ? band.upper : band.lower + step * static_cast<long double>(i);
+      if ((zeroAtZero && f == 0.0L) || (zeroAtHalf && f == 0.5L)) continue;
+      const TransformedValue value = transformedValueAt(problem, b, f);
+      const auto k = static_cast<std::size_t>(j);
+      grid.f[k] = f;
+      grid.x[k] = value.x;
+      grid.desired[k] = value.desired;
+      grid.weight[k] = value.weight;
+      grid.band[k] = b;
+      ++j;
+    }
+    grid.bandLast[static_cast<std::size_t>(b)] = j - 1;
+  }
+  grid.count = j;
+}
+
+std::int32_t distinctGridPoints(const DesignGrid& grid) {
+  std::int32_t count = 0;
+  for (std::int32_t j = 0; j < grid.count; ++j) {
+    if (j == 0 || grid.f[static_cast<std::size_t>(j)] != grid.f[static_cast<std::size_t>(j - 1)]) ++count;
+  }
+  return count;
+}
+
+}  // namespace filterdesign::detail::extended

@@ -1,0 +1,94 @@
+#include "extended/extremum_search.h"
+
+#include <cmath>
+
+#include "extended/maximum_refinement.h"
+
+namespace filterdesign::detail::extended {
+
+void ExtremumStorage::allocate(std::int64_t capacity) {
+  candidates.resize(static_cast<std::size_t>(capacity));
+  extrema.resize(static_cast<std::size_t>(capacity));
+}
+
+namespace {
+
+// Rough cost of one term of the barycentric sum, in the pool's units.
+constexpr std::int64_t termCost = 4;
+// Evaluations a refinement takes, roughly.
+constexpr std::int64_t refinementEvaluations = 8;
+// A refinement ends when its bracket is below this part of the grid spacing.
+constexpr long double refinementTolerance = 1.0E-7L;
+constexpr long double hugeError = 1.0E4000L;
+
+struct SignedError {
+  const Problem* problem;
+  const Reference* reference;
+  std::int32_t band;
+  long double sign;
+};
+
+long double signedError(const void* context, long double f) {
+  const auto& c = *static_cast<const SignedError*>(context);
+  return c.sign * weightedErrorAt(*c.problem, *c.reference, c.band, f);
+}
+
+}  // namespace
+
+void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper) {
+  auto errors = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      if (grid.weight[j] == 0.0L) {
+        grid.error[j] = 0.0L;
+        continue;
+      }
+      const long double e = grid.weight[j] * (grid.desired[j] - interpolate(reference, grid.x[j]));
+      // Where the rounding of a poor reference's polynomial overflows, the
+      // error counts as very large (of no sign when it is NaN): the next
+      // reference goes there.
+      grid.error[j] = std::isfinite(e) ? e : (e < 0.0L ? -hugeError : hugeError);
+    }
+  };
+  sweeper.sweep(0, grid.count - 1, static_cast<std::int64_t>(reference.count) * termCost, errors);
+}
+
+void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
+                 ExtremumStorage& storage, const Sweeper& sweeper) {
+  // Local maxima of |error| within each band: a point at least as large as
+  // the one before it and larger than the one after it, measured with its
+  // own sign (a neighbour of the other sign is always smaller).
+  std::int32_t count = 0;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
+    for (std::int32_t j = first; j <= last; ++j) {
+      const long double e = grid.error[j];
+      const long double s = e < 0.0L ? -1.0L : 1.0L;
+      const bool aboveBefore = j == first || s * e >= s * grid.error[j - 1];
+      const bool aboveAfter = j == last || s * e > s * grid.error[j + 1];
+      if (aboveBefore && aboveAfter) storage.candidates[count++] = j;
+    }
+  }
+  storage.count = count;
+  auto refineBlock = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t c = from; c <= to; ++c) {
+      const std::int32_t j = storage.candidates[c];
+      const std::int32_t b = grid.band[j];
+      const long double e = grid.error[j];
+      Extremum& extremum = storage.extrema[c];
+      extremum = {grid.f[j], e, b};
+      if (!refine || e == 0.0L) continue;
+      const long double sign = e < 0.0L ? -1.0L : 1.0L;
+      const SignedError context{&problem, &reference, b, sign};
+      const std::int32_t first = grid.bandFirst[b];
+      const Maximum peak =
+          refineSampledMaximum(signedError, &context, &grid.f[first], j - first, grid.bandLast[b] - first + 1, sign * e,
+                               grid.bandSpacing[b] * refinementTolerance);
+      extremum.f = peak.f;
+      extremum.error = sign * peak.value;
+    }
+  };
+  const std::int64_t cost = refine ? static_cast<std::int64_t>(reference.count) * termCost * refinementEvaluations : 1;
+  sweeper.sweep(0, count - 1, cost, refineBlock);
+}
+
+}  // namespace filterdesign::detail::extended

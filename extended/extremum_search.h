@@ -1,0 +1,38 @@
+#pragma once
+// The search for every local extremum of the weighted error: the grid's
+// errors from the current polynomial, each band's local maxima of |error|
+// among them (its edges included), and each of those refined on the
+// continuous band, where the true peak of its lobe lies between the grid
+// points.
+#include <cstdint>
+#include <vector>
+
+#include "extended/barycentric.h"
+#include "extended/design_grid.h"
+#include "extended/sweeper.h"
+
+namespace filterdesign::detail::extended {
+
+struct Extremum {
+  long double f;
+  long double error;  // signed weighted error
+  std::int32_t band;
+};
+
+struct ExtremumStorage {
+  std::vector<std::int32_t> candidates;  // grid indices
+  std::vector<Extremum> extrema;
+  std::int32_t count = 0;
+
+  void allocate(std::int64_t capacity);
+};
+
+// grid.error from the reference's polynomial.
+void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper);
+
+// The extrema of grid.error, ascending in frequency; refined off the grid
+// when `refine`.
+void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
+                 ExtremumStorage& storage, const Sweeper& sweeper);
+
+}  // namespace filterdesign::detail::extended

@@ -1,0 +1,35 @@
+#pragma once
+// The maximum of a smooth function on a bracket, located off any grid by
+// Brent's method: parabolic steps through the three best points, falling
+// back to golden-section steps when a parabola would leave the bracket or
+// shrink it too slowly. It converges superlinearly near a smooth maximum,
+// so a few evaluations take a grid point's value to the lobe's peak.
+#include <cstdint>
+
+#include "io/precision.h"
+
+namespace filterdesign::detail::extended {
+
+// The function to maximise, g(context, f).
+using ScalarFunction = long double (*)(const void* context, long double f);
+
+struct Maximum {
+  long double f;
+  long double value;
+};
+
+// The largest g on [low, high], starting from `start` in it whose value is
+// `startValue`; stops when the bracket is below `tolerance` or after a
+// bounded number of evaluations.
+Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double high, long double start,
+                      long double startValue, long double tolerance);
+
+// A maximum found at point i of a sampled sequence (count frequencies f),
+// where g is `value`, refined on the bracket
+// of its neighbours. At an end of the sequence (a band edge) the edge is
+// kept when g falls off from it, else the bracket to the neighbour is
+// searched.
+Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, std::int32_t i,
+                             std::int32_t count, long double value, long double tolerance);
+
+}  // namespace filterdesign::detail::extended

@@ -1,0 +1,222 @@
+#include "extended/reference_selection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "extended/shape.h"
+
+namespace filterdesign::detail::extended {
+
+void SelectionStorage::allocate(std::int64_t capacity) {
+  const auto size = static_cast<std::size_t>(capacity);
+  kept.resize(size);
+  order.resize(size);
+  previous.resize(size);
+  next.resize(size);
+  indices.resize(size);
+  alive.resize(size);
+}
+
+namespace {
+
+// Two frequencies that are one point of the polynomial's variable: the
+// shared edge of touching bands, or points no x tells apart. A reference
+// holds at most one of them.
+bool samePoint(long double a, long double b) { return a == b || cosl(2.0L * pi * a) == cosl(2.0L * pi * b); }
+
+long double magnitude(const Extremum& e) { return fabsl(e.error); }
+
+bool sameSign(const Extremum& a, const Extremum& b) { return (a.error < 0.0L) == (b.error < 0.0L); }
+
+// Makes indices[0..count) into grid points of distinct, ascending
+// frequencies, moving each as little as the order needs. False when the
+// grid has too few distinct frequencies.
+bool makeDistinct(const DesignGrid& grid, std::int32_t* indices, std::int32_t count) {
+  const std::int32_t last = grid.count - 1;
+  for (std::int32_t k = 1; k < count; ++k) {
+    if (indices[k] <= indices[k - 1]) indices[k] = indices[k - 1] + 1;
+    while (indices[k] <= last && grid.f[indices[k]] <= grid.f[indices[k - 1]]) ++indices[k];
+    if (indices[k] > last) {
+      // The rest go to the end; the backward pass spreads them.
+      for (std::int32_t r = k; r < count; ++r) indices[r] = last;
+      break;
+    }
+  }
+  for (std::int32_t k = count - 2; k >= 0; --k) {
+    if (indices[k] >= indices[k + 1]) indices[k] = indices[k + 1] - 1;
+    while (indices[k] >= 0 && grid.f[indices[k]] >= grid.f[indices[k + 1]]) --indices[k];
+    if (indices[k] < 0) return false;
+  }
+  return true;
+}
+
+void setFromGrid(const DesignGrid& grid, const std::int32_t* indices, std::int32_t count, Reference& reference) {
+  reference.count = count;
+  for (std::int32_t k = 0; k < count; ++k) {
+    reference.f[k] = grid.f[indices[k]];
+    reference.band[k] = grid.band[indices[k]];
+  }
+}
+
+}  // namespace
+
+bool selectReference(const ExtremumStorage& extrema, const Reference& current, SelectionStorage& storage,
+                     Reference& reference) {
+  // The extrema and the current reference together, in order: the
+  // reference's own points (where the error is +-delta with alternating
+  // signs) make sure that at least its count alternate even where the
+  // error's extrema are lost in rounding, and each extremum replaces the
+  // reference point of its sign beside it when it is larger. Of neighbours
+  // with one sign (or at one point) the larger stays.
+  const std::int32_t count = current.count;
+  std::int32_t m = 0;
+  Extremum* kept = storage.kept.data();
+  auto add = [&](const Extremum& e) {
+    while (m > 0 && (sameSign(kept[m - 1], e) || samePoint(kept[m - 1].f, e.f))) {
+      if (magnitude(kept[m - 1]) >= magnitude(e)) return;
+      --m;
+    }
+    kept[m++] = e;
+  };
+  for (std::int32_t e = 0, r = 0; e < extrema.count || r < current.count;) {
+    if (r >= current.count || (e < extrema.count && extrema.extrema[e].f <= current.f[r])) {
+      add(extrema.extrema[e++]);
+    } else {
+      const long double level = r % 2 == 0 ? current.deviation : -current.deviation;
+      add(Extremum{current.f[r], level, current.band[r]});
+      ++r;
+    }
+  }
+  if (m < count) return false;
+
+  // Removal of the smallest until count remain. An end goes alone; an
+  // inner point takes the smaller of its neighbours with it, which then
+  // share a sign. With one too many, the smaller end goes.
+  std::int32_t* order = storage.order.data();
+  std::int32_t* previous = storage.previous.data();
+  std::int32_t* next = storage.next.data();
+  unsigned char* alive = storage.alive.data();
+  for (std::int32_t i = 0; i < m; ++i) {
+    order[i] = i;
+    previous[i] = i - 1;
+    next[i] = i + 1 < m ? i + 1 : -1;
+    alive[i] = 1;
+  }
+  std::int32_t head = 0, tail = m - 1, remaining = m;
+  auto unlink = [&](std::int32_t i) {
+    alive[i] = 0;
+    if (previous[i] >= 0) next[previous[i]] = next[i];
+    if (next[i] >= 0) previous[next[i]] = previous[i];
+    if (i == head) head = next[i];
+    if (i == tail) tail = previous[i];
+    --remaining;
+  };
+  if (remaining > count) {
+    std::sort(order, order + m,
+              [&](std::int32_t a, std::int32_t b) { return magnitude(kept[a]) < magnitude(kept[b]); });
+  }
+  std::int32_t cursor = 0;
+  while (remaining > count) {
+    if (remaining == count + 1) {
+      unlink(magnitude(kept[head]) <= magnitude(kept[tail]) ? head : tail);
+      continue;
+    }
+    while (!alive[order[cursor]]) ++cursor;
+    const std::int32_t i = order[cursor];
+    if (i == head || i == tail) {
+      unlink(i);
+      continue;
+    }
+    const std::int32_t before = previous[i], after = next[i];
+    unlink(i);
+    unlink(magnitude(kept[before]) <= magnitude(kept[after]) ? before : after);
+  }
+  reference.count = count;
+  std::int32_t k = 0;
+  for (std::int32_t i = head; i >= 0; i = next[i]) {
+    reference.f[k] = kept[i].f;
+    reference.band[k] = kept[i].band;
+    ++k;
+  }
+  return true;
+}
+
+bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage& storage, Reference& reference) {
+  std::int32_t* indices = storage.indices.data();
+  if (grid.count < count || count < 2) return false;
+  for (std::int32_t k = 0; k < count; ++k) {
+    indices[k] = static_cast<std::int32_t>(static_cast<std::int64_t>(k) * (grid.count - 1) / (count - 1));
+  }
+  if (!makeDistinct(grid, indices, count)) return false;
+  setFromGrid(grid, indices, count, reference);
+  return true;
+}
+
+bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
+                     SelectionStorage& storage, Reference& reference) {
+  std::int32_t* indices = storage.indices.data();
+  if (grid.count < count) return false;
+  // The shorter reference's points of each band, and each band's share of
+  // the new count by largest remainders.
+  std::int32_t placed = 0;
+  std::int32_t start = 0;  // the shorter reference's first point of band b
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    std::int32_t end = start;
+    while (end < shorter.count && shorter.band[end] == b) ++end;
+    const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
+    const std::int32_t room = last - first + 1;
+    // The band's share: its old points scaled, rounded so that the shares
+    // add up (the running total is rounded, not each share).
+    const std::int64_t before = static_cast<std::int64_t>(start) * count / shorter.count;
+    const std::int64_t upTo =
+        b == problem.bandCount - 1 ? count : static_cast<std::int64_t>(end) * count / shorter.count;
+    std::int32_t share = static_cast<std::int32_t>(upTo - before);
+    if (share > room) share = room;
+    if (share > count - placed) share = count - placed;
+    const std::int32_t old = end - start;
+    for (std::int32_t j = 0; j < share && room > 0; ++j) {
+      long double f;
+      if (old >= 2) {
+        // Linear in the order of the old points: point j of share sits
+        // where the old points put that fraction of the band's points.
+        const long double t = share == 1
+                                  ? 0.5L * (old - 1)
+                                  : static_cast<long double>(j) * (old - 1) / static_cast<long double>(share - 1);
+        const auto low = static_cast<std::int32_t>(t);
+        const std::int32_t high = low + 1 < old ? low + 1 : low;
+        const long double fraction = t - low;
+        f = shorter.f[start + low] + (shorter.f[start + high] - shorter.f[start + low]) * fraction;
+      } else {
+        const BandResponse& band = problem.bands[b];
+        f = share == 1 ? (old == 1 ? shorter.f[start] : 0.5L * (band.lower + band.upper))
+                       : band.lower + (band.upper - band.lower) * j / static_cast<long double>(share - 1);
+      }
+      // The nearest grid point of the band.
+      const long double* fs = grid.f.data();
+      std::int32_t i = static_cast<std::int32_t>(std::lower_bound(fs + first, fs + last + 1, f) - fs);
+      if (i > last) i = last;
+      if (i > first && f - fs[i - 1] < fs[i] - f) --i;
+      indices[placed++] = i;
+    }
+    start = end;
+  }
+  // Bands too small for their share leave points to place: evenly over the
+  // grid, among the others.
+  for (std::int32_t k = placed; k < count; ++k)
+    indices[k] =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(k - placed + 1) * (grid.count - 1) / (count - placed + 1));
+  if (placed < count) std::sort(indices, indices + count);
+  if (!makeDistinct(grid, indices, count)) return false;
+  setFromGrid(grid, indices, count, reference);
+  return true;
+}
+
+bool sameReference(const Reference& a, const Reference& b) {
+  if (a.count != b.count) return false;
+  for (std::int32_t k = 0; k < a.count; ++k) {
+    if (a.f[k] != b.f[k] || a.band[k] != b.band[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace filterdesign::detail::extended

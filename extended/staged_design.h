@@ -1,0 +1,25 @@
+#pragma once
+// The exchange of a long filter started from a good reference: the same
+// bands are designed first at half the cosine count (and that one at half
+// again, down to a few hundred), each design's final reference scaled onto
+// the next one's grid. A shorter design's extrema sit where the longer
+// one's will, in proportion, so the long exchange starts nearly levelled
+// and needs a few iterations where an even start needs dozens.
+#include <cstdint>
+
+#include "extended/design_grid.h"
+#include "extended/exchange.h"
+#include "extended/sweeper.h"
+
+namespace filterdesign::detail::extended {
+
+// Cosine counts above this start from a shorter design.
+inline constexpr std::int32_t stagedDesignThreshold = 24;
+
+// Designs `problem` on `grid` (filled here, for the problem's count at the
+// end) with `settings`; the shorter designs run on the same storage, with
+// grid extrema only and a loose tolerance, and count no iterations.
+ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, DesignGrid& grid,
+                            ExchangeStorage& storage, const ExchangeSettings& settings, const Sweeper& sweeper);
+
+}  // namespace filterdesign::detail::extended

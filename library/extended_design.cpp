@@ -1,0 +1,286 @@
+// designExtended: the request checked and converted, the working storage
+// sized from it and allocated at once, the staged exchange, the taps and
+// the dense evaluation that certifies them.
+#include "library/extended_design.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "extended/coefficient_recovery.h"
+#include "extended/dense_evaluation.h"
+#include "extended/design_grid.h"
+#include "extended/exchange.h"
+#include "extended/staged_design.h"
+#include "library/extended_request.h"
+#include "parallel/thread_count.h"
+#include "parallel/worker_pool.h"
+#include "remez/fault_flags.h"
+
+namespace filterdesign {
+
+namespace {
+
+// Bounds that keep the working storage of any accepted request well below
+// a gigabyte.
+constexpr std::int64_t maxGridPoints = std::int64_t{1} << 23;
+constexpr std::int64_t maxDensePoints = std::int64_t{1} << 25;
+
+// The working storage of one call, allocated once before it computes.
+struct ExtendedWork {
+  std::vector<detail::extended::BandResponse> bands;
+  detail::extended::DesignGrid grid;
+  detail::extended::ExchangeStorage exchange;
+  detail::extended::RecoveryStorage recovery;
+  detail::extended::DenseStorage dense;
+  std::vector<long double> history;
+  std::vector<long double> tableFrequency, tableDesired, tableWeight;
+  std::vector<long double> bandDeviation;
+  std::vector<detail::extended::GapPeak> peaks;
+};
+
+void runOnWorkerPool(void* owner, std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
+                     void* context) {
+  static_cast<detail::WorkerPool*>(owner)->sweep(first, last, itemCost, body, context);
+}
+
+Design refuse(DesignStatus status, const std::string& message) {
+  Design design;
+  design.status = status;
+  design.message = message;
+  return design;
+}
+
+// Without allocating anything that may throw beyond the message itself.
+Design refuseQuietly(DesignStatus status, const char* message) noexcept {
+  Design design;
+  design.status = status;
+  try {
+    design.message = message;
+  } catch (...) {
+  }
+  return design;
+}
+
+std::string gapText(long double gap) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.3g", static_cast<double>(gap));
+  return text;
+}
+
+Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
+  std::string objection = requestObjection(spec, options);
+  if (!objection.empty()) return refuse(DesignStatus::InvalidRequest, objection);
+  const detail::extended::Shape shape = detail::extended::shapeOf(spec.numtaps, spec.type != FilterType::Multiband);
+  objection = forcedZeroObjection(spec, shape);
+  if (!objection.empty()) {
+    const DesignStatus status =
+        objection.find("threw") != std::string::npos ? DesignStatus::InvalidRequest : DesignStatus::ForcedZero;
+    return refuse(status, objection);
+  }
+
+  auto work = std::make_unique<ExtendedWork>();
+  const auto bandCount = static_cast<std::int32_t>(spec.bands.size());
+  work->bands.resize(static_cast<std::size_t>(bandCount));
+  for (std::int32_t b = 0; b < bandCount; ++b) work->bands[static_cast<std::size_t>(b)] = bandResponseOf(spec, b);
+  detail::extended::Problem problem{shape, work->bands.data(), bandCount};
+
+  // Sizes, from the request alone.
+  const std::int32_t density = options.gridDensity;
+  const std::int32_t n = shape.cosineCount;
+  const std::int64_t gridPoints = detail::extended::gridPointCount(problem, density, n);
+  if (gridPoints > maxGridPoints) {
+    return refuse(DesignStatus::InvalidRequest, "gridDensity " + std::to_string(density) + " with numtaps " +
+                                                    std::to_string(spec.numtaps) + " needs " +
+                                                    std::to_string(gridPoints) + " grid points; the most is " +
+                                                    std::to_string(maxGridPoints));
+  }
+  const long double spacing = detail::extended::gridSpacingOf(problem, density, n);
+  long double finest = HUGE_VALL;
+  for (const detail::extended::BandResponse& band : work->bands) {
+    const long double step =
+        (band.upper - band.lower) / static_cast<long double>(detail::extended::bandPointCount(band, spacing) - 1);
+    if (step < finest) finest = step;
+  }
+  const std::int64_t denseLength = detail::extended::denseLengthFor(finest, spec.numtaps);
+  const long double lowest = work->bands.front().lower, highest = work->bands.back().upper;
+  const std::int64_t densePoints = detail::extended::densePointCount(denseLength, lowest, highest);
+  if (densePoints > maxDensePoints) {
+    return refuse(DesignStatus::InvalidRequest,
+                  "gridDensity " + std::to_string(density) + " with numtaps " + std::to_string(spec.numtaps) +
+                      " over bands this narrow needs " + std::to_string(densePoints) +
+                      " points of dense evaluation; the most is " + std::to_string(maxDensePoints) +
+                      ": lower the grid density or widen the bands");
+  }
+  std::int64_t tablePoints = 0;
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    const Band& band = spec.bands[static_cast<std::size_t>(b)];
+    if (band.desiredFunction || band.weightFunction) {
+      tablePoints += bandTableCapacity(work->bands[static_cast<std::size_t>(b)], spacing, denseLength);
+    }
+  }
+
+  // Everything the computation uses, at once.
+  work->grid.allocate(gridPoints, bandCount);
+  work->exchange.current.allocate(n + 1);
+  work->exchange.next.allocate(n + 1);
+  work->exchange.extrema.allocate(gridPoints);
+  work->exchange.selection.allocate(gridPoints + n + 1);
+  work->recovery.allocate(n);
+  work->dense.allocate(denseLength, lowest, highest, spec.numtaps);
+  work->history.resize(static_cast<std::size_t>(options.iterationLimit));
+  work->tableFrequency.resize(static_cast<std::size_t>(tablePoints));
+  work->tableDesired.resize(static_cast<std::size_t>(tablePoints));
+  work->tableWeight.resize(static_cast<std::size_t>(tablePoints));
+  work->bandDeviation.resize(static_cast<std::size_t>(bandCount));
+  work->peaks.resize(static_cast<std::size_t>(bandCount));
+  std::vector<double> taps(static_cast<std::size_t>(spec.numtaps));
+
+  // The caller's functions, on this thread, before the exchange.
+  std::int64_t used = 0;
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    const Band& request = spec.bands[static_cast<std::size_t>(b)];
+    if (!request.desiredFunction && !request.weightFunction) continue;
+    detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
+    const auto offset = static_cast<std::size_t>(used);
+    band.tableFrequency = &work->tableFrequency[offset];
+    band.tableCount = bandTableFrequencies(band, spacing, denseLength, &work->tableFrequency[offset]);
+    used += band.tableCount;
+    objection = fillBandTable(spec, b, band, &work->tableDesired[offset], &work->tableWeight[offset]);
+    if (!objection.empty()) return refuse(DesignStatus::InvalidRequest, objection);
+  }
+
+  detail::extended::buildDesignGrid(problem, density, work->grid);
+  const std::int32_t distinct = detail::extended::distinctGridPoints(work->grid);
+  if (distinct < n + 1) {
+    return refuse(DesignStatus::TooFewGridPoints,
+                  "the bands give " + std::to_string(distinct) + " distinct grid points, fewer than the " +
+                      std::to_string(n + 1) + " the reference needs; widen the bands or raise the grid density");
+  }
+
+  // Where the sweeps run.
+  std::unique_ptr<detail::WorkerPool> ownPool;
+  detail::extended::Sweeper sweeper;
+  if (options.pool != nullptr) {
+    // The shared pool's sweeps are not built yet: its calls run here.
+  } else if (options.threads > 1) {
+    const std::int32_t threads = options.threads < detail::maxPoolThreads ? options.threads : detail::maxPoolThreads;
+    ownPool = std::make_unique<detail::WorkerPool>(threads);
+    sweeper = detail::extended::Sweeper(runOnWorkerPool, ownPool.get());
+  }
+
+  detail::extended::ExchangeSettings settings;
+  settings.iterationLimit = options.iterationLimit;
+  // The exchange stops well inside the tolerance: the certificate measures
+  // the rounded taps on a denser grid.
+  settings.tolerance = 0.1L * options.gapTolerance;
+  settings.floorTolerance = 0.5L * options.gapTolerance;
+  settings.history = work->history.data();
+  const detail::extended::ExchangeResult exchange =
+      detail::extended::designStaged(problem, density, work->grid, work->exchange, settings, sweeper);
+
+  Design design;
+  design.gridDensity = density;
+  design.iterations = exchange.iterations;
+  design.iterationDeviations.assign(work->history.begin(), work->history.begin() + exchange.iterations);
+  if (exchange.iterations == 0) {
+    return refuse(DesignStatus::BrokeDownInRounding,
+                  "the first reference could not be levelled (its weighted error is not finite); check the bands' "
+                  "desired values and weights");
+  }
+  const detail::extended::Reference& reference = work->exchange.current;
+  if (!detail::extended::recoverTaps(shape, reference, work->recovery, taps.data(), sweeper)) {
+    return refuse(DesignStatus::BrokeDownInRounding,
+                  "the taps came out not finite: the polynomial is too large between the bands; narrow the "
+                  "transition bands or shorten the filter");
+  }
+  const detail::extended::DenseResult dense = detail::extended::evaluateDensely(
+      problem, taps.data(), reference, work->dense, work->bandDeviation.data(), work->peaks.data(), sweeper);
+
+  design.taps = std::move(taps);
+  design.deviation = static_cast<double>(fabsl(reference.deviation));
+  design.certificate.lower = static_cast<double>(dense.lower);
+  // Rounded up: the bound holds for the 64-bit value.
+  design.certificate.upper = std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
+  if (static_cast<long double>(design.certificate.upper) < dense.upper) {
+    design.certificate.upper = std::nextafter(design.certificate.upper, HUGE_VAL);
+  }
+  const long double gap =
+      dense.upper == 0.0L ? 0.0L : (dense.lower > 0.0L ? dense.upper / dense.lower - 1.0L : HUGE_VALL);
+  design.certificate.gap = static_cast<double>(gap);
+
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    const double deviation = static_cast<double>(work->bandDeviation[static_cast<std::size_t>(b)]);
+    design.bandDeviations.push_back(deviation);
+    double db = 0.0;
+    if (spec.type == FilterType::Multiband) {
+      const detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
+      long double largest = fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper));
+      if (band.form == detail::extended::BandForm::Table) {
+        largest = 0.0L;
+        for (std::int32_t i = 0; i < band.tableCount; ++i) largest = fmaxl(largest, fabsl(band.tableDesired[i]));
+      }
+      db = static_cast<double>(20.0L * log10l(deviation + largest));
+    }
+    design.bandDeviationsDb.push_back(db);
+  }
+  for (std::int32_t p = 0; p < dense.peakCount; ++p) {
+    const detail::extended::GapPeak& peak = work->peaks[static_cast<std::size_t>(p)];
+    TransitionPeak record;
+    record.gap = peak.gap;
+    record.lowerEdge = spec.bands[static_cast<std::size_t>(peak.gap)].upper;
+    record.upperEdge = spec.bands[static_cast<std::size_t>(peak.gap + 1)].lower;
+    record.frequency = static_cast<double>(peak.frequency * spec.fs);
+    record.gain = static_cast<double>(peak.gain);
+    record.overshoot = peak.overshoot;
+    design.transitionPeaks.push_back(record);
+  }
+  for (std::int32_t k = 0; k < reference.count; ++k) {
+    design.extremalFrequencies.push_back(static_cast<double>(reference.f[static_cast<std::size_t>(k)] * spec.fs));
+  }
+
+  if (gap < options.gapTolerance) {
+    design.status = DesignStatus::Converged;
+    return design;
+  }
+  const std::string gapWords =
+      "the certificate gap is " + gapText(gap) + ", above the tolerance " + gapText(options.gapTolerance);
+  if (exchange.end == detail::extended::ExchangeEnd::IterationLimit) {
+    design.status = DesignStatus::IterationLimit;
+    design.message = "the exchange reached its limit of " + std::to_string(options.iterationLimit) + " iterations; " +
+                     gapWords + "; raise iterationLimit";
+    return design;
+  }
+  design.status = DesignStatus::GapAboveTolerance;
+  switch (exchange.end) {
+    case detail::extended::ExchangeEnd::TooFewExtrema:
+      design.message = "the error alternated at fewer points than the reference needs; " + gapWords;
+      break;
+    case detail::extended::ExchangeEnd::BrokeDown:
+      design.message = "the exchange could not level its reference further; " + gapWords;
+      break;
+    default:
+      design.message = "the exchange stopped at the limit of its arithmetic; " + gapWords +
+                       "; raise the grid density or relax gapTolerance";
+      break;
+  }
+  return design;
+}
+
+}  // namespace
+
+Design designExtended(const FilterSpec& spec, const DesignOptions& options) {
+  detail::MaskedRegion masked;
+  try {
+    return designChecked(spec, options);
+  } catch (const std::bad_alloc&) {
+    return refuseQuietly(DesignStatus::OutOfMemory, "the working storage for this design could not be allocated");
+  } catch (...) {
+    return refuseQuietly(DesignStatus::BrokeDownInRounding, "the design ended on an unexpected error");
+  }
+}
+
+}  // namespace filterdesign
