@@ -56,15 +56,14 @@ struct Band {
   double upper = 0.0;
   double desiredLower = 0.0;
   double desiredUpper = 0.0;
-  double weight = 1.0;            // > 0, finite; ignored when weightFunction is set
-  BandFunction desiredFunction;   // optional
-  BandFunction weightFunction;    // optional; values > 0
+  double weight = 1.0;           // > 0, finite; ignored when weightFunction is set
+  BandFunction desiredFunction;  // optional
+  BandFunction weightFunction;   // optional; values > 0
 
   static Band constant(double lower, double upper, double desired, double weight = 1.0) {
     return Band{lower, upper, desired, desired, weight, {}, {}};
   }
-  static Band linear(double lower, double upper, double desiredAtLower, double desiredAtUpper,
-                     double weight = 1.0) {
+  static Band linear(double lower, double upper, double desiredAtLower, double desiredAtUpper, double weight = 1.0) {
     return Band{lower, upper, desiredAtLower, desiredAtUpper, weight, {}, {}};
   }
 };
@@ -110,7 +109,7 @@ struct TransitionPeak {
   double lowerEdge = 0.0;  // upper edge of band `gap`
   double upperEdge = 0.0;  // lower edge of band `gap + 1`
   double frequency = 0.0;
-  double gain = 0.0;       // |response|
+  double gain = 0.0;  // |response|
   bool overshoot = false;
 };
 
@@ -122,11 +121,11 @@ struct Design {
   // edge 1500 is above its upper edge 1000").
   std::string message;
 
-  std::vector<double> taps;     // numtaps taps; empty for a status without a design
-  double deviation = 0.0;       // the exchange's weighted level at its last reference
+  std::vector<double> taps;  // numtaps taps; empty for a status without a design
+  double deviation = 0.0;    // the exchange's weighted level at its last reference
   Certificate certificate;
-  std::vector<double> bandDeviations;    // per band: max |desired - response| on the dense evaluation
-  std::vector<double> bandDeviationsDb;  // multiband: 20 log10(deviation + |largest desired|); 0 otherwise
+  std::vector<double> bandDeviations;           // per band: max |desired - response| on the dense evaluation
+  std::vector<double> bandDeviationsDb;         // multiband: 20 log10(deviation + |largest desired|); 0 otherwise
   std::vector<TransitionPeak> transitionPeaks;  // one per gap between bands that do not touch
   std::vector<double> extremalFrequencies;      // the final reference, units of fs, ascending
   std::vector<double> iterationDeviations;      // the level reached by each iteration, in order

@@ -67,7 +67,8 @@ bool leavesDesign(DesignStatus status) {
 
 Design designOf(const DesignResult& result, filterdesign::FilterType type) {
   if (!leavesDesign(result.status)) {
-    raiseDesignError(result.message, filterdesign::to_string(result.status), result.iterationDeviations, result.iterationCount);
+    raiseDesignError(result.message, filterdesign::to_string(result.status), result.iterationDeviations,
+                     result.iterationCount);
   }
   Design design;
   design.taps = widened(result.taps, result.tapCount);

@@ -93,6 +93,18 @@ TEST(FirexportGolden, ListFileTakesTheSecondItem) {
   EXPECT_EQ(exportFile(dir, "p.lst", list, {"--format", "text", "--double"}).out, "0.1\n1.095633859280214\n0.1\n");
 }
 
+// Line ends of CR alone are line ends, as LF and CR LF are.
+TEST(FirexportGolden, CrOnlyLineEndsAreLineEnds) {
+  ScratchDir dir;
+  for (const char* file : {"   2\r .5E+00\r\r -.25E+00\r", "   2\n .5E+00\n\n -.25E+00", "-1 .5\r1 -.25"}) {
+    const ProgramRun run = exportFile(dir, "cr.cof", file, {"--format", "text"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "0.5\n-0.25\n");
+  }
+  EXPECT_EQ(exportFile(dir, "cr.cof", "   2\r .5E+00\r x\r", {"--format", "text"}).err,
+            "firexport: cr.cof:3: text where a number belongs: \"x\"\n");
+}
+
 TEST(FirexportGolden, OutputFileHoldsWhatStandardOutputWould) {
   ScratchDir dir;
   writeFile(dir.file("taps.h"), "an older, longer header that the new one replaces entirely\n");
@@ -114,6 +126,9 @@ TEST(FirexportGolden, SourceNameIsEscaped) {
   const NameCase cases[] = {
       {"q\"b\\c.cof", "q\"b\\c.cof", "\"q\\\"b\\\\c.cof\""},
       {"t\x01\xff\xc3\xa9.cof", "t????.cof", "\"t\\u0001\\ufffd\xc3\xa9.cof\""},
+      // JSON escapes only what it must: a space and DEL stay as they are.
+      {"my taps.cof", "my taps.cof", "\"my taps.cof\""},
+      {"d\x7f.cof", "d?.cof", "\"d\x7f.cof\""},
   };
   for (const NameCase& c : cases) {
     ScratchDir dir;
@@ -174,7 +189,7 @@ TEST(FirexportRoundTrip, EveryRealValueReadsBackAsTheSameTap) {
   ASSERT_EQ(runProgram("srrcpulse", dir.path(), readFile(testDataPath("../examples/srrcpulse.txt"))).exitCode, 0);
   ASSERT_EQ(runProgram("rcpulse", dir.path(), readFile(testDataPath("../examples/rcpulse.txt"))).exitCode, 0);
   writeFile(dir.file("extremes.lst"),
-            "0 1.4E-45\r\n1 3.4028235E+38\r\n2 -0.0\r\n3 1.17549435E-38\r\n4 0.1\r\n5 -16777217\r\n");
+            "-5 1.4E-45\r\n-3 3.4028235E+38\r\n-1 -0.0\r\n1 1.17549435E-38\r\n3 0.1\r\n5 -16777217\r\n");
 
   for (const char* file : {"lowpass.cof", "srrc.lst", "rc.lst", "extremes.lst"}) {
     const std::string text = exportFile(dir, file, readFile(dir.file(file)), {"--format", "text", "--double"}).out;
@@ -250,6 +265,17 @@ TEST(FirexportFixedPoint, ReportsTheErrorsAndWarnsOfSaturation) {
             "1.172e-02, the sum of the tap errors\n"
             "firexport: warning: 1 tap saturated; the first is tap 1 (counted from 0): 1 became 127\n");
 
+  // The first saturated tap is named, whichever end it saturated at.
+  const ProgramRun two =
+      exportFile(dir, "three.cof", "   3\r\n 1.5\r\n 0.25\r\n -2.0\r\n", {"--format", "text", "--fixed", "16"});
+  EXPECT_EQ(two.out, "32767\n8192\n-32768\n");
+  EXPECT_EQ(two.err.substr(two.err.find('\n') + 1),
+            "firexport: warning: 2 taps saturated; the first is tap 0 (counted from 0): 1.5 became 32767\n");
+  const ProgramRun low =
+      exportFile(dir, "low.cof", "   3\r\n 0.25\r\n -2.0\r\n 1.5\r\n", {"--format", "text", "--fixed", "16"});
+  EXPECT_EQ(low.err.substr(low.err.find('\n') + 1),
+            "firexport: warning: 2 taps saturated; the first is tap 1 (counted from 0): -2 became -32768\n");
+
   const ProgramRun exact = exportFile(dir, "half.cof", "   2\r\n .50000000E+00\r\n -.25000000E+00\r\n",
                                       {"--format", "text", "--fixed", "8"});
   EXPECT_EQ(exact.err,
@@ -280,9 +306,22 @@ TEST(FirexportRefusals, BadFilesAndArguments) {
       {"   2\r\n .1E+00\r\n nan\r\n", text, "in.cof:3: text where a number belongs: \"nan\""},
       {"   2\r\n .1E+00\r\n .1E+00 .2E+00\r\n", text, "in.cof:3: a coefficient record holds one tap, not 2 fields"},
       {"   1\r\n .1E+40\r\n", text, "in.cof:2: tap \".1E+40\" is beyond the range of a 32-bit real"},
+      {"   1\r\n 1e400\r\n", text, "in.cof:2: \"1e400\" is out of range: beyond the largest 64-bit real"},
+      {"   1\r\n 1e-46\r\n", text, "in.cof:2: tap \"1e-46\" underflows to 0: below the smallest 32-bit real"},
+      {"   1\r\n -1e-400\r\n", text, "in.cof:2: \"-1e-400\" underflows to 0: below the smallest 64-bit real"},
+      {"  -1e400 1\r\n", text, "in.cof:1: \"-1e400\" is out of range: beyond the largest 64-bit real"},
+      {"   3\r\n .1\r\n .2\r\n .3\r\n .4\r\n .5\r\n", text, "in.cof: the length says 3 taps but the file holds 5"},
+      {"   1\r\n .1\r\n .2\r\n x\r\n", text, "in.cof:4: text where a number belongs: \"x\""},
+      // A response file has two columns too; its frequencies begin at 0.
+      {"                 .000                -.3259\r\n               12.500                -.3237\r\n", text,
+       "in.cof: a response file (frequency and response), not taps: the times of a list file begin below 0, its "
+       "frequencies at \".000\""},
+      {"    0.000000E+00   0.000000000000000E+000\r\n       38.400000   2.565392498663499E-004\r\n", text,
+       "in.cof: a response file (frequency and response), not taps: the times of a list file begin below 0, its "
+       "frequencies at \"0.000000E+00\""},
       {"  0 1\r\n 1 2 3\r\n", text, "in.cof:2: a list record holds t and g(t), not 3 fields"},
       {"  0 1\r\n x 2\r\n", text, "in.cof:2: text where a number belongs: \"x\""},
-      {"  0 1\r\n 1 2,\r\n", text, "in.cof:2: text where a number belongs: \"2,\""},
+      {"  -1 1\r\n 1 2,\r\n", text, "in.cof:2: text where a number belongs: \"2,\""},
       {" 1 2 3\r\n", text,
        "in.cof:1: neither a coefficient file (the length alone) nor a list file (t and g(t)): 3 fields"},
       {coefficientFile, {}, "no --format given: choose c, csv, json, coe or text"},
@@ -313,6 +352,7 @@ TEST(FirexportRefusals, BadFilesAndArguments) {
        {"--format", "c", "--name", std::string(49, 'n')},
        "bad --name: the name is longer than 48 characters"},
       {coefficientFile, {"--format", "c", "--name", ""}, "bad --name: the name is empty"},
+      {coefficientFile, {"--format", "c", "--max-input", "0"}, "--max-input needs a size in MiB from 1 to 4096"},
       {coefficientFile, {"--format", "c", "second.cof"}, "one FILE only (a second: second.cof)"},
       {coefficientFile, {"--format", "c", "--bogus"}, "unknown option --bogus (see firexport --help)"},
       {coefficientFile, {"--format", "c", "--help"}, "--help stands alone, without other arguments"},
@@ -330,6 +370,32 @@ TEST(FirexportRefusals, BadFilesAndArguments) {
   }
 }
 
+// Names the header would clash with: what <stdint.h> (which it includes)
+// and <stddef.h> define, what C reserves for them, and errno. Names that
+// only resemble them are taken.
+TEST(FirexportRefusals, NamesOfTheCLibrary) {
+  const char* const refused[] = {
+      "int16_t",  "uint8_t",     "int_least32_t", "uint_fast64_t", "intptr_t",       "uintmax_t",    "int24_t",
+      "INT8_MAX", "UINT16_MAX",  "INT32_MIN",     "INT64_C",       "UINT8_C",        "INTMAX_WIDTH", "INT_FAST8_MIN",
+      "SIZE_MAX", "PTRDIFF_MIN", "WCHAR_MAX",     "WINT_MIN",      "SIG_ATOMIC_MAX", "NULL",         "offsetof",
+      "size_t",   "ptrdiff_t",   "max_align_t",   "nullptr_t",     "wint_t",         "unreachable",  "errno",
+  };
+  for (const char* name : refused) {
+    ScratchDir dir;
+    const ProgramRun run =
+        exportFile(dir, "in.cof", coefficientFile, {"--format", "c", "--fixed", "16", "--name", name});
+    EXPECT_EQ(run.exitCode, 2) << name;
+    EXPECT_EQ(run.err.rfind("firexport: bad --name: the name is ", 0), 0u) << name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << name;
+  }
+  for (const char* name : {"int16", "uint8_taps", "INT8", "interp_t2", "size", "nulls", "Errno", "sizes_t"}) {
+    ScratchDir dir;
+    const ProgramRun run =
+        exportFile(dir, "in.cof", coefficientFile, {"--format", "c", "--fixed", "16", "--name", name});
+    EXPECT_EQ(run.exitCode, 0) << name << run.err;
+  }
+}
+
 TEST(FirexportRefusals, MissingFileAndNoFile) {
   ScratchDir dir;
   const ProgramRun missing = runProgram("firexport", dir.path(), "", {"absent.cof", "--format", "c"});
@@ -343,6 +409,13 @@ TEST(FirexportRefusals, MissingFileAndNoFile) {
   const ProgramRun dashed = runProgram("firexport", dir.path(), "", {"--format", "text", "--", "--double"});
   EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
   EXPECT_EQ(dashed.out, "0.003622893\n-0.0125298\n1\n-1\n0\n");
+  // A "--" at the end ends the options and names no file.
+  writeFile(dir.file("in.cof"), coefficientFile);
+  const ProgramRun ended = runProgram("firexport", dir.path(), "", {"in.cof", "--format", "text", "--"});
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.out, "0.003622893\n-0.0125298\n1\n-1\n0\n");
+  const ProgramRun noFile = runProgram("firexport", dir.path(), "", {"--format", "text", "--"});
+  EXPECT_EQ(noFile.err, "firexport: no FILE given (see firexport --help)\n");
 }
 
 }  // namespace

@@ -112,6 +112,23 @@ constexpr std::string_view keywords[] = {
     "xor_eq",
 };
 
+// What <stdint.h> and <stddef.h> define beyond the patterns below, and
+// errno, which C reserves everywhere: the header includes <stdint.h> for
+// its fixed-point types, and a program that includes the header will often
+// include both.
+constexpr std::string_view libraryNames[] = {
+    "NULL",          "offsetof",       "unreachable",    "size_t",           "ptrdiff_t", "max_align_t", "nullptr_t",
+    "rsize_t",       "wint_t",         "SIZE_MAX",       "SIZE_WIDTH",       "RSIZE_MAX", "PTRDIFF_MIN", "PTRDIFF_MAX",
+    "PTRDIFF_WIDTH", "SIG_ATOMIC_MIN", "SIG_ATOMIC_MAX", "SIG_ATOMIC_WIDTH", "WCHAR_MIN", "WCHAR_MAX",   "WCHAR_WIDTH",
+    "WINT_MIN",      "WINT_MAX",       "WINT_WIDTH",     "memalignment",     "errno",
+};
+
+bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -130,6 +147,18 @@ std::string cIdentifierObjection(std::string_view name) {
   }
   if (std::find(std::begin(keywords), std::end(keywords), name) != std::end(keywords)) {
     return "the name is a keyword of C or C++";
+  }
+  if (std::find(std::begin(libraryNames), std::end(libraryNames), name) != std::end(libraryNames)) {
+    return "the name is defined by <stdint.h> or <stddef.h>, or reserved by C";
+  }
+  // Reserved by C for the integer types and their limits: int..._t and
+  // uint..._t, and INT... or UINT... ending in _MAX, _MIN, _WIDTH or _C.
+  if ((startsWith(name, "int") || startsWith(name, "uint")) && endsWith(name, "_t")) {
+    return "the name is reserved by C for <stdint.h> (int..._t and uint..._t)";
+  }
+  if ((startsWith(name, "INT") || startsWith(name, "UINT")) &&
+      (endsWith(name, "_MAX") || endsWith(name, "_MIN") || endsWith(name, "_WIDTH") || endsWith(name, "_C"))) {
+    return "the name is reserved by C for <stdint.h> (INT... and UINT... ending in _MAX, _MIN, _WIDTH or _C)";
   }
   return {};
 }

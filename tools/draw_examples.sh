@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs every bundled answers file through its program in a scratch folder
-# and draws each response file into PLOTS as PNG and SVG.
+# and draws each response file into PLOTS as PNG and SVG: a design's with
+# its band edges and allowed regions from the listing beside it, and those
+# with a passband once more with the passband alone (NAME-passband).
 #   draw_examples.sh BUILD_DIR PLOTS_DIR
 set -eu
 build=$(cd "$1" && pwd)
@@ -41,4 +43,13 @@ for response in *.rsp; do
     "$build/firplot" "$response" -o "$plots/$name.$ending" --title "$(title "$name")"
   done
   echo "$plots/$name.png $plots/$name.svg"
+  case "$name" in
+    lowpass | bandpass | bandstop | hilbert)
+      for ending in png svg; do
+        "$build/firplot" "$response" --zoom passband -o "$plots/$name-passband.$ending" \
+          --title "$(title "$name") (passband)"
+      done
+      echo "$plots/$name-passband.png $plots/$name-passband.svg"
+      ;;
+  esac
 done

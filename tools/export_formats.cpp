@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tools/float_text.h"
+#include "tools/utf8_text.h"
 
 namespace filterdesign::detail {
 
@@ -34,8 +35,9 @@ std::string commentText(std::string_view text) {
   return out;
 }
 
-// A JSON string: quotes, backslashes and control characters escaped, bytes
-// that are no UTF-8 replaced by U+FFFD.
+// A JSON string: only what JSON requires escaped (quotes, backslashes and
+// control characters; a space or a slash stays as it is), bytes that are
+// no UTF-8 replaced by U+FFFD.
 std::string jsonString(std::string_view text) {
   static const char hex[] = "0123456789abcdef";
   std::string out = "\"";
@@ -55,24 +57,8 @@ std::string jsonString(std::string_view text) {
       out += static_cast<char>(c);
       ++i;
     } else {
-      // The length of a well-formed sequence starting here, or 0.
-      std::size_t length = 0;
-      unsigned min = 0;
-      if (c >= 0xC2 && c <= 0xDF)
-        length = 2, min = 0x80;
-      else if (c >= 0xE0 && c <= 0xEF)
-        length = 3, min = 0x800;
-      else if (c >= 0xF0 && c <= 0xF4)
-        length = 4, min = 0x10000;
-      unsigned code = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-      bool good = length > 0 && i + length <= text.size();
-      for (std::size_t k = 1; good && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        good = (next & 0xC0) == 0x80;
-        code = (code << 6) | (next & 0x3F);
-      }
-      good = good && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-      if (good) {
+      const std::size_t length = utf8SequenceLength(text, i);
+      if (length > 0) {
         out.append(text.substr(i, length));
         i += length;
       } else {

@@ -1,6 +1,10 @@
 // firexport: the taps of a coefficient or list file as C, CSV, JSON, an
 // FPGA coefficient file or plain text, in real values or in fixed point.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "io/information_request.h"
@@ -8,9 +12,11 @@
 #include "tools/export_formats.h"
 #include "tools/fixed_point.h"
 #include "tools/float_text.h"
+#include "tools/input_file.h"
+#include "tools/interruption.h"
+#include "tools/output_file.h"
 #include "tools/tap_file.h"
 #include "tools/tool_arguments.h"
-#include "tools/tool_files.h"
 
 using namespace filterdesign::detail;
 
@@ -20,7 +26,7 @@ constexpr const char* program = "firexport";
 
 constexpr const char* usage =
     "Usage: firexport FILE --format c|csv|json|coe|text [--name NAME] [--fixed BITS]\n"
-    "                 [--double] [-o OUT]\n"
+    "                 [--double] [--max-input MIB] [-o OUT]\n"
     "       firexport --help | --version\n"
     "\n"
     "Writes the taps of a filter for code or hardware. FILE is a coefficient file\n"
@@ -38,6 +44,8 @@ constexpr const char* usage =
     "                 2^(BITS-1), rounded to nearest and saturated; the largest tap\n"
     "                 error and the sum of the tap errors go to standard error\n"
     "  --double       64-bit values (a double array in C) instead of 32-bit taps\n"
+    "  --max-input MIB\n"
+    "                 refuse a FILE larger than MIB MiB, 1 to 4096 (default 64)\n"
     "  -o OUT         write OUT, whole or not at all, instead of standard output\n"
     "\n"
     "Real values are written so that reading them back gives the same tap.\n"
@@ -48,6 +56,7 @@ struct Options {
   std::string file;
   std::string output;
   bool formatGiven = false;
+  std::size_t inputLimit = defaultInputLimit;
   ExportRequest request;
 };
 
@@ -76,6 +85,12 @@ bool readOptions(int argc, char** argv, Options& options) {
           return complain(program, "--fixed needs a number of bits from 2 to 32"), false;
         }
         options.request.fixedBits = static_cast<int>(bits);
+      } else if (arguments.matches(argument, "--max-input", value, missing)) {
+        long mebibytes = 0;
+        if (missing || !readWholeNumber(value, 1, 4096, mebibytes)) {
+          return complain(program, "--max-input needs a size in MiB from 1 to 4096"), false;
+        }
+        options.inputLimit = static_cast<std::size_t>(mebibytes) << 20;
       } else if (argument == "--double") {
         options.request.asDouble = true;
       } else if (arguments.matches(argument, "-o", value, missing) ||
@@ -120,17 +135,18 @@ void reportFixedPoint(const FixedTaps& fixed, const TapFile& file, int bits) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
-  Options options;
-  if (!readOptions(argc, argv, options)) return 2;
-
+// Reads, converts and writes; the exit status.
+int exportFile(Options& options) {
   std::string contents, error;
-  if (!readWholeFile(options.file, contents, error)) return complain(program, error), 2;
+  FileIdentity input;
+  if (!readInputFile(options.file, options.inputLimit, contents, input, error)) return complain(program, error), 2;
+  if (!options.output.empty() && namesFile(options.output, input)) {
+    return complain(program, "the output would replace FILE itself"), 2;
+  }
   const TapFileResult read = readTapFile(contents, options.file);
   if (!read.ok) return complain(program, read.error), 2;
+  contents.clear();
+  contents.shrink_to_fit();
 
   options.request.source = baseName(options.file);
   FixedTaps fixed;
@@ -138,10 +154,33 @@ int main(int argc, char** argv) {
   const std::string text = exportTaps(read.file, options.request, fixed);
 
   if (options.output.empty()) {
-    if (!writeAll(1, text)) return complain(program, "cannot write standard output"), 1;
-  } else if (!writeWholeFile(options.output, text, error)) {
-    return complain(program, error), 1;
+    if (!writeAll(1, text))
+      return complain(program, std::string("cannot write standard output: ") + std::strerror(errno)), 1;
+  } else {
+    OutputFile out;
+    if (!out.open(options.output, program, error) || !out.write(text, error) || !out.commit(error)) {
+      return complain(program, error), 1;
+    }
   }
   if (options.request.fixedBits > 0) reportFixedPoint(fixed, read.file, options.request.fixedBits);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  occupyClosedStandardDescriptors();
+  handleInterruptions();
+  try {
+    if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
+    Options options;
+    if (!readOptions(argc, argv, options)) return 2;
+    return exportFile(options);
+  } catch (const std::bad_alloc&) {
+    complain(program, "out of memory");
+    return 2;
+  } catch (const std::exception& failure) {
+    complain(program, failure.what());
+    return 2;
+  }
 }

@@ -1,5 +1,6 @@
 #include "tools/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -46,23 +47,68 @@ std::string canonicalNumber(std::string_view field) {
   return text;
 }
 
+// The power of ten of the leading digit of a nonzero canonical number
+// ("0.025e3" gives 1), the exponent saturated far beyond any range.
+long decimalMagnitude(const std::string& text) {
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  long position = 0;  // of the digit read, 0 for the first
+  long integerDigits = 0;
+  long firstNonzero = -1;
+  bool inFraction = false;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      inFraction = true;
+      continue;
+    }
+    if (!inFraction) ++integerDigits;
+    if (firstNonzero < 0 && text[i] != '0') firstNonzero = position;
+    ++position;
+  }
+  long exponent = 0;
+  if (i < text.size()) {
+    ++i;
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    for (; i < text.size(); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000000L);
+    if (negative) exponent = -exponent;
+  }
+  return exponent + integerDigits - 1 - firstNonzero;
+}
+
+enum class Conversion { Done, Overflow, Underflow };
+
 template <typename Real>
-bool convert(const std::string& text, Real& value) {
+Conversion convert(const std::string& text, Real& value) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
-  return error == std::errc() && stop == end && std::isfinite(value);
+  if (error == std::errc() && stop == end && std::isfinite(value)) return Conversion::Done;
+  return decimalMagnitude(text) < 0 ? Conversion::Underflow : Conversion::Overflow;
 }
 
 }  // namespace
 
-std::optional<NumberText> readNumber(std::string_view field) {
-  const std::string text = canonicalNumber(field);
-  if (text.empty()) return std::nullopt;
+NumberText readNumber(std::string_view field) {
   NumberText number;
-  if (!convert(text, number.value64)) return std::nullopt;
-  number.fits32 = convert(text, number.value32);
-  if (!number.fits32) number.value32 = 0.0f;
+  const std::string text = canonicalNumber(field);
+  if (text.empty()) return number;
+  switch (convert(text, number.value64)) {
+    case Conversion::Done: number.kind = NumberKind::Number; break;
+    case Conversion::Overflow: number.kind = NumberKind::OutOfRange; return number;
+    case Conversion::Underflow: number.kind = NumberKind::Underflow; return number;
+  }
+  const Conversion narrow = convert(text, number.value32);
+  number.fits32 = narrow != Conversion::Overflow;
+  number.underflows32 = narrow == Conversion::Underflow;
+  if (narrow != Conversion::Done) number.value32 = 0.0f;
   return number;
+}
+
+std::string numberObjection(const NumberText& number, std::string_view field) {
+  switch (number.kind) {
+    case NumberKind::OutOfRange: return quoted(field) + " is out of range: beyond the largest 64-bit real";
+    case NumberKind::Underflow: return quoted(field) + " underflows to 0: below the smallest 64-bit real";
+    default: return "text where a number belongs: " + quoted(field);
+  }
 }
 
 bool isIntegerText(std::string_view field) {
@@ -76,7 +122,6 @@ bool isIntegerText(std::string_view field) {
 }
 
 std::vector<std::string_view> recordFields(std::string_view record) {
-  if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
   std::vector<std::string_view> fields;
   std::size_t i = 0;
   while (i < record.size()) {
@@ -88,16 +133,20 @@ std::vector<std::string_view> recordFields(std::string_view record) {
   return fields;
 }
 
-std::vector<std::string_view> fileRecords(std::string_view contents) {
-  std::vector<std::string_view> records;
-  std::size_t start = 0;
-  while (start < contents.size()) {
-    std::size_t end = contents.find('\n', start);
-    if (end == std::string_view::npos) end = contents.size();
-    records.push_back(contents.substr(start, end - start));
-    start = end + 1;
+bool RecordScanner::next(std::string_view& record) {
+  if (start_ >= contents_.size()) return false;
+  std::size_t end = contents_.find_first_of("\r\n", start_);
+  std::size_t after = end + 1;
+  if (end == std::string_view::npos) {
+    end = contents_.size();
+    after = end;
+  } else if (contents_[end] == '\r' && end + 1 < contents_.size() && contents_[end + 1] == '\n') {
+    after = end + 2;
   }
-  return records;
+  record = contents_.substr(start_, end - start_);
+  start_ = after;
+  ++number_;
+  return true;
 }
 
 std::string quoted(std::string_view field) {

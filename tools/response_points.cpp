@@ -6,23 +6,25 @@ namespace filterdesign::detail {
 
 ResponseFileResult readResponseFile(std::string_view contents, std::string_view name) {
   ResponseFileResult result;
-  const auto records = fileRecords(contents);
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    const auto fields = recordFields(records[r]);
+  RecordScanner records(contents);
+  std::string_view record;
+  while (records.next(record)) {
+    const auto fields = recordFields(record);
     if (fields.empty()) continue;
-    const std::string where = std::string(name) + ":" + std::to_string(r + 1) + ": ";
+    const std::string where = std::string(name) + ":" + std::to_string(records.number()) + ": ";
     if (fields.size() != 2) {
       result.error =
           where + "a response record holds a frequency and a value, not " + std::to_string(fields.size()) + " fields";
       return result;
     }
-    const auto frequency = readNumber(fields[0]);
-    const auto value = readNumber(fields[1]);
-    if (!frequency || !value) {
-      result.error = where + "text where a number belongs: " + quoted(!frequency ? fields[0] : fields[1]);
+    const NumberText frequency = readNumber(fields[0]);
+    const NumberText value = readNumber(fields[1]);
+    if (frequency.kind != NumberKind::Number || value.kind != NumberKind::Number) {
+      const bool first = frequency.kind != NumberKind::Number;
+      result.error = where + numberObjection(first ? frequency : value, first ? fields[0] : fields[1]);
       return result;
     }
-    result.points.push_back({frequency->value64, value->value64});
+    result.points.push_back({frequency.value64, value.value64});
   }
   if (result.points.empty()) {
     result.error = std::string(name) + ": no points to draw";

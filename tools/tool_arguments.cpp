@@ -6,13 +6,12 @@
 
 namespace filterdesign::detail {
 
-std::string_view ToolArguments::take() {
-  std::string_view argument = argv_[next_++];
-  if (!optionsEnded_ && argument == "--") {
+bool ToolArguments::done() {
+  if (!optionsEnded_ && next_ < argc_ && std::string_view(argv_[next_]) == "--") {
     optionsEnded_ = true;
-    return done() ? std::string_view() : take();
+    ++next_;
   }
-  return argument;
+  return next_ >= argc_;
 }
 
 bool ToolArguments::matches(std::string_view argument, std::string_view option, std::string& value, bool& missing) {
@@ -20,7 +19,7 @@ bool ToolArguments::matches(std::string_view argument, std::string_view option, 
   if (optionsEnded_ || argument.substr(0, option.size()) != option) return false;
   const std::string_view rest = argument.substr(option.size());
   if (rest.empty()) {
-    if (done()) {
+    if (next_ >= argc_) {
       missing = true;
       return true;
     }

@@ -12,9 +12,11 @@ class ToolArguments {
  public:
   ToolArguments(std::string_view program, int argc, char** argv) : program_(program), argc_(argc), argv_(argv) {}
 
-  bool done() const { return next_ >= argc_; }
-  // The next argument; sets `optionsEnded` after a "--".
-  std::string_view take();
+  // Whether every argument is taken; a "--" that ends the options is taken
+  // here, so that one at the very end names no file.
+  bool done();
+  // The next argument (after `done` gave false).
+  std::string_view take() { return argv_[next_++]; }
   bool optionsEnded() const { return optionsEnded_; }
   // Whether `argument` is an option rather than FILE: a dash and more,
   // before any "--".
