@@ -58,8 +58,13 @@ add_custom_command(OUTPUT ${filterdesign_object}
   COMMENT "Joining libfilterdesign's object, its public names alone global"
   VERBATIM)
 
+# One target makes the object, before either library uses it, so that the
+# two never make it at once.
+add_custom_target(filterdesign_public_object DEPENDS ${filterdesign_object})
 add_library(filterdesign_static STATIC ${filterdesign_object})
 add_library(filterdesign_shared SHARED ${filterdesign_object})
+add_dependencies(filterdesign_static filterdesign_public_object)
+add_dependencies(filterdesign_shared filterdesign_public_object)
 set_target_properties(filterdesign_static PROPERTIES EXPORT_NAME filterdesign_static)
 set_target_properties(filterdesign_shared PROPERTIES
   EXPORT_NAME filterdesign
