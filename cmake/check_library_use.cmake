@@ -70,7 +70,7 @@ if(MODE STREQUAL "symbols")
   include(${SOURCE}/cmake/public_symbols.cmake)
   file(GLOB headers ${prefix}/include/filterdesign/*.h)
   public_header_words("${headers}" words)
-  file(GLOB archives ${BUILD}/libfilterdesign_library.a ${BUILD}/libremez.a ${BUILD}/libextended.a
+  file(GLOB archives ${BUILD}/libfilterdesign_library.a ${BUILD}/libdesign_run.a ${BUILD}/libremez.a ${BUILD}/libextended.a
        ${BUILD}/libpulse_core.a ${BUILD}/libparallel.a ${BUILD}/libio.a)
   run(${NM} -C -g --defined-only ${archives})
   symbol_lines("${output}" lines)

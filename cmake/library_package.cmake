@@ -46,14 +46,14 @@ list(TRANSFORM filterdesign_public_headers PREPEND ${PROJECT_SOURCE_DIR}/library
 add_custom_command(OUTPUT ${filterdesign_object}
   COMMAND ${CMAKE_LINKER} -r -o ${filterdesign_object}.joined
           --whole-archive $<TARGET_FILE:filterdesign_library> --no-whole-archive
-          --start-group $<TARGET_FILE:remez> $<TARGET_FILE:extended> $<TARGET_FILE:pulse_core> $<TARGET_FILE:parallel>
-          $<TARGET_FILE:io> --end-group
+          --start-group $<TARGET_FILE:design_run> $<TARGET_FILE:remez> $<TARGET_FILE:extended>
+          $<TARGET_FILE:pulse_core> $<TARGET_FILE:parallel> $<TARGET_FILE:io> --end-group
   COMMAND ${CMAKE_COMMAND} -DOBJECT=${filterdesign_object}.joined -DNM=${CMAKE_NM} "-DHEADERS=${header_files}"
           -DOUTPUT=${filterdesign_object}.public -P ${PROJECT_SOURCE_DIR}/cmake/select_public_symbols.cmake
   COMMAND ${CMAKE_OBJCOPY} --remove-section=.group --remove-section=.comment
           --keep-global-symbols=${filterdesign_object}.public ${filterdesign_object}.joined ${filterdesign_object}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${filterdesign_object}.joined
-  DEPENDS filterdesign_library remez extended pulse_core parallel io ${header_files}
+  DEPENDS filterdesign_library design_run remez extended pulse_core parallel io ${header_files}
           ${PROJECT_SOURCE_DIR}/cmake/public_symbols.cmake ${PROJECT_SOURCE_DIR}/cmake/select_public_symbols.cmake
   COMMENT "Joining libfilterdesign's object, its public names alone global"
   VERBATIM)
