@@ -11,7 +11,7 @@
 #   -DPYTHON=Debian's python3 -DVERSION=x.y.z
 # Without Debian's packaging tools the test is skipped, as the module is
 # where its own prerequisites are missing.
-execute_process(COMMAND ${PYTHON} -c "import build, ensurepip, pip, setuptools, wheel" RESULT_VARIABLE missing
+execute_process(COMMAND ${PYTHON} -c "import setuptools, wheel, build, ensurepip, pip" RESULT_VARIABLE missing
                 OUTPUT_QUIET ERROR_QUIET)
 if(missing)
   message("pip install not tested: python3-build, python3-venv, python3-pip, python3-setuptools or python3-wheel missing")
