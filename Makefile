@@ -56,18 +56,19 @@ benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
 
-# The engine's 400-tap design against a general LP solver (HiGHS, through
-# Debian's python3-scipy) on the same grid problem; skipped without scipy.
-# Debian's python3, not whichever comes first on PATH.
-PYTHON3 ?= /usr/bin/python3
+# The engine's 400-tap design (at one thread and at every thread) and a
+# general LP solver, Debian's CLP, on the same grid problem, timed in one run
+# of the benchmark program; each label gives the LP's optimum against the
+# engine's deviation.
+LP_REPETITIONS ?= 3
 benchmark-lp: build
-	@if ! $(PYTHON3) -c "import scipy" 2>/dev/null; then \
-	  echo "python3-scipy not found; LP comparison skipped"; \
-	elif [ -x $(BUILD_DIR)/benchmark_design ]; then \
-	  $(PYTHON3) benchmarks/lp_comparison.py $(BUILD_DIR)/grid_problem_dump $(BUILD_DIR)/benchmark_design; \
+	@if [ ! -x $(BUILD_DIR)/benchmark_design ]; then \
+	  echo "Google Benchmark not found; no benchmark built"; \
+	elif ! $(BUILD_DIR)/benchmark_design --benchmark_list_tests | grep -q LpSolver; then \
+	  echo "CLP (coinor-libclp-dev) not found; the LP comparison is not built"; \
 	else \
-	  echo "Google Benchmark not found; the engine is not timed"; \
-	  $(PYTHON3) benchmarks/lp_comparison.py $(BUILD_DIR)/grid_problem_dump; \
+	  env -u FIRDESIGN_THREADS $(BUILD_DIR)/benchmark_design --benchmark_filter='BM_Length400(Density8|LpSolver)' \
+	    --benchmark_repetitions=$(LP_REPETITIONS) --benchmark_report_aggregates_only=true; \
 	fi
 
 # The fuzzing harnesses of the text runtime, built with clang and libFuzzer.
