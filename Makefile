@@ -10,6 +10,8 @@ EXAMPLE_DIR  := $(BUILD_DIR)/example
 
 PREFIX       ?= /usr/local
 PLOTS_DIR    := $(BUILD_DIR)/plots
+# Debian's python3, not whichever comes first on PATH.
+PYTHON3      ?= /usr/bin/python3
 
 .PHONY: all build test example sanitize tsan benchmark benchmark-lp install package plots fuzz fuzz-smoke clean format format-check
 
@@ -55,6 +57,10 @@ tsan: $(TSAN_DIR)/CMakeCache.txt
 benchmark: build
 	@if [ -x $(BUILD_DIR)/benchmark_design ]; then $(BUILD_DIR)/benchmark_design; \
 	else echo "Google Benchmark not found; no benchmark built"; fi
+	@if [ -x $(BUILD_DIR)/benchmark_extended ]; then $(BUILD_DIR)/benchmark_extended; fi
+	@if ls $(BUILD_DIR)/python/firdesign*.so >/dev/null 2>&1; then \
+	  PYTHONPATH=$(BUILD_DIR)/python $(PYTHON3) benchmarks/python_threads.py; \
+	else echo "Python module not built; thread benchmark skipped"; fi
 
 # The engine's 400-tap design (at one thread and at every thread) and a
 # general LP solver, Debian's CLP, on the same grid problem, timed in one run

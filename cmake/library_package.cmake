@@ -28,7 +28,7 @@ include(GNUInstallDirs)
 # The public headers, in library/. Each includes only the standard library
 # and other public headers (by their bare name, so that the installed copies
 # find each other).
-set(filterdesign_public_headers filter_design.h extended_design.h)
+set(filterdesign_public_headers filter_design.h extended_design.h filter_length.h frequency_response.h version.h)
 
 foreach(header ${filterdesign_public_headers})
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/include/filterdesign/${header}

@@ -57,4 +57,16 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
   return s[0] + cosSum;
 }
 
+long double amplitudeByTerms(const AmplitudeSeries& series, long double f) {
+  const Shape& shape = series.shape;
+  const long double offset = shape.oddLength ? 0.0L : -0.5L;
+  long double sum = shape.antisymmetric ? 0.0L : series.s[0];
+  for (std::int32_t m = 1; m <= series.terms; ++m) {
+    const long double cycles = (static_cast<long double>(m) + offset) * f;
+    const long double angle = 2.0L * pi * (cycles - floorl(cycles));
+    sum += series.s[static_cast<std::size_t>(m)] * (shape.antisymmetric ? sinl(angle) : cosl(angle));
+  }
+  return sum;
+}
+
 }  // namespace filterdesign::detail::extended

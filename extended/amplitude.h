@@ -26,4 +26,8 @@ void seriesFromTaps(const Shape& shape, const double* taps, AmplitudeSeries& ser
 
 long double amplitudeAt(const AmplitudeSeries& series, long double f);
 
+// The same, each term from the library's sine and cosine: slower, and
+// rounded differently, as a check of amplitudeAt.
+long double amplitudeByTerms(const AmplitudeSeries& series, long double f);
+
 }  // namespace filterdesign::detail::extended

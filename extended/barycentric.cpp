@@ -95,11 +95,27 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
 }
 
 long double interpolate(const Reference& reference, long double x) {
+  return interpolateValues(reference, reference.value.data(), x);
+}
+
+long double interpolateValues(const Reference& reference, const long double* value, long double x) {
   long double numerator = 0.0L, denominator = 0.0L;
   const long double* xs = reference.x.data();
   const long double* gamma = reference.gamma.data();
-  const long double* value = reference.value.data();
-  for (std::int32_t k = 0; k < reference.count; ++k) {
+  const std::int32_t count = reference.count;
+  std::int32_t k = 0;
+  // Two terms to a division: gamma_1 / d_1 = gamma_1 d_2 / (d_1 d_2). The
+  // extended format's range holds the products of any two differences.
+  for (; k + 1 < count; k += 2) {
+    const long double d1 = x - xs[k], d2 = x - xs[k + 1];
+    if (d1 == 0.0L) return value[k];
+    if (d2 == 0.0L) return value[k + 1];
+    const long double r = 1.0L / (d1 * d2);
+    const long double t1 = gamma[k] * d2 * r, t2 = gamma[k + 1] * d1 * r;
+    numerator += t1 * value[k] + t2 * value[k + 1];
+    denominator += t1 + t2;
+  }
+  if (k < count) {
     const long double difference = x - xs[k];
     if (difference == 0.0L) return value[k];
     const long double term = gamma[k] / difference;

@@ -37,6 +37,8 @@ bool levelReference(Reference& reference, const Sweeper& sweeper);
 
 // P(x).
 long double interpolate(const Reference& reference, long double x);
+// The polynomial through other values at the reference's points, at x.
+long double interpolateValues(const Reference& reference, const long double* values, long double x);
 
 // The weighted error W (D - A) at f of band `band`.
 long double weightedErrorAt(const Problem& problem, const Reference& reference, std::int32_t band, long double f);

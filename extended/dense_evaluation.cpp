@@ -8,8 +8,15 @@ namespace filterdesign::detail::extended {
 
 std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps) {
   const long double wanted = 8.0L / spacing;
+  // Bands narrower than any dense grid this machine could hold (a spacing
+  // near 0, or NaN) stop the doubling at 2^62, whose point count the caller
+  // refuses, instead of letting the length overflow.
+  constexpr std::int64_t largest = std::int64_t{1} << 62;
   std::int64_t length = 2;
-  while (static_cast<long double>(length) < wanted || length < 2 * static_cast<std::int64_t>(numtaps)) length <<= 1;
+  while (length < largest &&
+         (!(static_cast<long double>(length) >= wanted) || length < 2 * static_cast<std::int64_t>(numtaps))) {
+    length <<= 1;
+  }
   return length;
 }
 
@@ -36,6 +43,7 @@ void DenseStorage::allocate(std::int64_t powerOfTwoLength, long double lowest, l
   candidates.resize(static_cast<std::size_t>(count + 2));
   peakValue.resize(static_cast<std::size_t>(count + 2));
   peakDeviation.resize(static_cast<std::size_t>(count + 2));
+  peakFrequency.resize(static_cast<std::size_t>(count + 2));
   series.allocate(numtaps);
 }
 
@@ -49,6 +57,7 @@ constexpr long double refinementTolerance = 1.0E-6L;
 // Lobes refined in a band: those within this part of its largest error on
 // the dense points (a dense point lies far closer to its lobe's peak).
 constexpr long double refinementMargin = 1.0E-3L;
+constexpr long double evaluationAllowance = 1.0E-9L;
 
 // The amplitude at every dense point of the span: the taps centred on
 // index 0 (the even lengths half a sample past it), transformed; a chunked
@@ -161,6 +170,8 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
       static_cast<std::int64_t>(storage.series.terms) * termCost * refinementEvaluations;
 
   long double upper = 0.0L;
+  long double largestWeight = 0.0L;
+  long double worstFrequency[maxDenseBands];
   for (std::int32_t b = 0; b < problem.bandCount; ++b) {
     const BandResponse& band = problem.bands[b];
     const std::int32_t count = spanPoints(storage, band.lower, band.upper);
@@ -168,6 +179,7 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     long double deviation = 0.0L, largest = 0.0L;
     for (std::int32_t i = 0; i < count; ++i) {
       const BandValue v = bandValueAt(band, storage.f[i]);
+      largestWeight = fmaxl(largestWeight, v.weight);
       const long double miss = v.desired - storage.value[i];
       deviation = fmaxl(deviation, fabsl(miss));
       storage.value[i] = v.weight * miss;
@@ -191,23 +203,41 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
         const BandError context{&problem, &storage.series, b, sign};
         // The start is evaluated afresh: the dense values are 64-bit.
         const long double start = signedBandError(&context, storage.f[i]);
-        const Maximum peak =
-            refineSampledMaximum(signedBandError, &context, storage.f.data(), i, count, start, tolerance);
+        const Maximum peak = refineSampledMaximum(signedBandError, &context, storage.f.data(), storage.value.data(),
+                                                  sign, i, count, start, tolerance);
         storage.peakValue[c] = peak.value;
+        storage.peakFrequency[c] = peak.f;
         const BandValue v = bandValueAt(band, peak.f);
         storage.peakDeviation[c] = fabsl(v.desired - amplitudeAt(storage.series, peak.f));
       }
     };
     sweeper.sweep(0, candidateCount - 1, refinementCost, refine);
     long double bandUpper = 0.0L;
+    worstFrequency[b] = band.lower;
     for (std::int32_t c = 0; c < candidateCount; ++c) {
+      if (storage.peakValue[c] > bandUpper) worstFrequency[b] = storage.peakFrequency[c];
       bandUpper = fmaxl(bandUpper, storage.peakValue[c]);
       deviation = fmaxl(deviation, storage.peakDeviation[c]);
     }
     upper = fmaxl(upper, bandUpper);
     bandDeviation[b] = deviation;
   }
-  result.upper = upper;
+  // The bound holds for the taps, not for this evaluation's rounding of
+  // them: it grows by four times what a second evaluation, term by term,
+  // finds different at each band's largest error.
+  long double margin = 0.0L;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    const BandValue v = bandValueAt(problem.bands[b], worstFrequency[b]);
+    const long double difference =
+        amplitudeAt(storage.series, worstFrequency[b]) - amplitudeByTerms(storage.series, worstFrequency[b]);
+    margin = fmaxl(margin, 4.0L * v.weight * fabsl(difference));
+  }
+  // And at least a billionth of itself: two evaluations of the same taps
+  // in extended precision can differ by that much where the weighted
+  // error is small beside the taps.
+  result.evaluationMargin = fmaxl(margin, evaluationAllowance * upper);
+  result.largestWeight = largestWeight;
+  result.upper = upper + result.evaluationMargin;
 
   // The lower bound: de la Vallee Poussin's, for the taps themselves.
   long double lower = HUGE_VALL;
@@ -238,8 +268,8 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     const long double sign = storage.value[best] < 0.0L ? -1.0L : 1.0L;
     const SignedAmplitude context{&storage.series, sign};
     const long double start = signedAmplitude(&context, storage.f[best]);
-    const Maximum peak =
-        refineSampledMaximum(signedAmplitude, &context, storage.f.data(), best, count, start, tolerance);
+    const Maximum peak = refineSampledMaximum(signedAmplitude, &context, storage.f.data(), storage.value.data(), sign,
+                                              best, count, start, tolerance);
     GapPeak& gap = peaks[result.peakCount++];
     gap.gap = b;
     gap.frequency = peak.f;

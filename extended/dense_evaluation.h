@@ -4,8 +4,11 @@
 // (from FFTs of the taps), each band's local maxima of the weighted error
 // there refined by direct extended-precision evaluation, and from those the
 // certificate's upper bound, each band's deviation and the peak gain of each
-// transition band. The lower bound is the smallest weighted error of the
-// taps at the final reference, whose signs must alternate.
+// transition band. The upper bound carries an allowance for the rounding
+// of its own evaluation (four times what a term-by-term evaluation differs
+// by at each band's largest error, and at least 1e-9 of the bound). The
+// lower bound is the smallest weighted error of the taps at the final
+// reference, whose signs must alternate.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +23,7 @@ namespace filterdesign::detail::extended {
 // FFTs longer than this are done as several of this length, each giving
 // every (length / chunk)-th frequency.
 inline constexpr std::int64_t fftChunkLimit = std::int64_t{1} << 22;
+inline constexpr std::int32_t maxDenseBands = 100;
 
 struct DenseStorage {
   std::int64_t length = 0;  // dense points per unit of frequency: f = j / length
@@ -29,7 +33,7 @@ struct DenseStorage {
   std::vector<double> amplitude;  // at j = firstIndex..lastIndex
   std::vector<long double> f, value;
   std::vector<std::int32_t> candidates;
-  std::vector<long double> peakValue, peakDeviation;
+  std::vector<long double> peakValue, peakDeviation, peakFrequency;
   AmplitudeSeries series;
 
   // For `length` (a power of two) over the bands' span and the taps.
@@ -50,7 +54,9 @@ struct GapPeak {
 };
 
 struct DenseResult {
-  long double lower = 0.0L, upper = 0.0L;
+  long double lower = 0.0L, upper = 0.0L;  // upper includes the margin
+  long double evaluationMargin = 0.0L;     // the bound on this evaluation's own rounding
+  long double largestWeight = 0.0L;        // of the bands' weights at the dense points
   std::int32_t peakCount = 0;
 };
 

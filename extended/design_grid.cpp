@@ -4,6 +4,13 @@
 
 namespace filterdesign::detail::extended {
 
+namespace {
+
+// Where a forced zero's point moves, in parts of the band's spacing.
+constexpr long double forcedPointOffset = 1.0E-3L;
+
+}  // namespace
+
 void DesignGrid::allocate(std::int64_t capacity, std::int32_t bandCount) {
   const auto size = static_cast<std::size_t>(capacity);
   f.resize(size);
@@ -49,8 +56,12 @@ void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGri
     grid.bandFirst[static_cast<std::size_t>(b)] = j;
     grid.bandSpacing[static_cast<std::size_t>(b)] = step;
     for (std::int64_t i = 0; i < count; ++i) {
-      const long double f = i == count - 1 ? band.upper : band.lower + step * static_cast<long double>(i);
-      if ((zeroAtZero && f == 0.0L) || (zeroAtHalf && f == 0.5L)) continue;
+      long double f = i == count - 1 ? band.upper : band.lower + step * static_cast<long double>(i);
+      // A point where the symmetry forces the gain to 0 moves a little into
+      // the band: the error there is W D = 0, but beside it (a
+      // differentiator's weighted error tends to a limit) it need not be.
+      if (zeroAtZero && f == 0.0L) f = step * forcedPointOffset;
+      if (zeroAtHalf && f == 0.5L) f = 0.5L - step * forcedPointOffset;
       const TransformedValue value = transformedValueAt(problem, b, f);
       const auto k = static_cast<std::size_t>(j);
       grid.f[k] = f;

@@ -2,8 +2,9 @@
 // The grid on which the exchange looks for the extrema of the error: each
 // band sampled uniformly, both edges included, at a spacing of the total
 // band width over (density x cosineCount), every band with at least two
-// points. A point where the symmetry forces the gain to 0 is left out: the
-// error there is W D, which the request checks is 0.
+// points. A point where the symmetry forces the gain to 0 (where the error
+// is W D, which the request checks is 0) moves a thousandth of the spacing
+// into the band.
 #include <cstdint>
 #include <vector>
 

@@ -5,36 +5,77 @@
 
 namespace filterdesign::detail::extended {
 
+namespace {
+
+// The exchange looks for extrema off the grid only once the grid's
+// extrema are levelled this far: before that, moving a point by less than
+// the grid spacing gains little and costs as much as the grid sweep.
+constexpr long double refinementSpread = 1.0E-2L;
+
+// The largest |error| of the extrema.
+long double largestError(const ExtremumStorage& extrema) {
+  long double largest = 0.0L;
+  for (std::int32_t i = 0; i < extrema.count; ++i) {
+    const long double e = fabsl(extrema.extrema[i].error);
+    if (e > largest || !(e == e)) largest = e;
+  }
+  return largest;
+}
+
+long double spreadOf(long double largest, long double level) {
+  if (largest == 0.0L) return 0.0L;
+  return level > 0.0L ? largest / level - 1.0L : HUGE_VALL;
+}
+
+}  // namespace
+
 ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeStorage& storage,
                            const ExchangeSettings& settings, const Sweeper& sweeper) {
   ExchangeResult result;
   evaluateReferencePoints(problem, storage.current);
   if (!levelReference(storage.current, sweeper)) return result;
   long double previousSpread = HUGE_VALL;
+  bool refining = false;
   for (std::int32_t iteration = 1;; ++iteration) {
     result.iterations = iteration;
     const long double level = fabsl(storage.current.deviation);
     if (settings.history != nullptr) settings.history[iteration - 1] = level;
     evaluateGridErrors(grid, storage.current, sweeper);
-    findExtrema(problem, grid, storage.current, settings.refine, storage.extrema, sweeper);
-    long double largest = 0.0L;
-    for (std::int32_t i = 0; i < storage.extrema.count; ++i) {
-      const long double e = fabsl(storage.extrema.extrema[i].error);
-      if (e > largest || !(e == e)) largest = e;
-    }
+    findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper);
+    long double largest = largestError(storage.extrema);
     if (!std::isfinite(largest)) return result;
-    result.spread = largest == 0.0L ? 0.0L : (level > 0.0L ? largest / level - 1.0L : HUGE_VALL);
-    if (result.spread <= settings.tolerance ||
-        (result.spread <= settings.floorTolerance && result.spread > 0.5L * previousSpread)) {
-      result.end = ExchangeEnd::Levelled;
-      return result;
+    result.spread = spreadOf(largest, level);
+    bool selected = false;
+    if (settings.refine && !refining) {
+      // Off the grid from here on: once the grid is levelled enough, or
+      // when its points would come back unchanged.
+      bool start = result.spread <= refinementSpread;
+      if (!start) {
+        selected = selectReference(storage.extrema, storage.current, storage.selection, storage.next);
+        start = selected && sameReference(storage.next, storage.current);
+      }
+      if (start) {
+        refining = true;
+        selected = false;
+        findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper);
+        largest = largestError(storage.extrema);
+        if (!std::isfinite(largest)) return result;
+        result.spread = spreadOf(largest, level);
+      }
     }
-    previousSpread = result.spread;
+    if (refining || !settings.refine) {
+      if (result.spread <= settings.tolerance ||
+          (result.spread <= settings.floorTolerance && result.spread > 0.5L * previousSpread)) {
+        result.end = ExchangeEnd::Levelled;
+        return result;
+      }
+      previousSpread = result.spread;
+    }
     if (iteration >= settings.iterationLimit) {
       result.end = ExchangeEnd::IterationLimit;
       return result;
     }
-    if (!selectReference(storage.extrema, storage.current, storage.selection, storage.next)) {
+    if (!selected && !selectReference(storage.extrema, storage.current, storage.selection, storage.next)) {
       result.end = ExchangeEnd::TooFewExtrema;
       return result;
     }

@@ -36,11 +36,14 @@ struct ExchangeSettings {
 struct ExchangeResult {
   ExchangeEnd end = ExchangeEnd::BrokeDown;
   std::int32_t iterations = 0;
-  long double spread = 0.0L;  // largest error / |delta| - 1 at the end
+  long double spread = 0.0L;     // largest error / |delta| - 1 at the end
+  std::int32_t cosineCount = 0;  // of the design (staged designs)
+  bool floorLimited = false;     // see designStaged
 };
 
 struct ExchangeStorage {
   Reference current, next;
+  Reference candidate, saved;  // a second start to compare; a kept reference
   ExtremumStorage extrema;
   SelectionStorage selection;
 };

@@ -18,7 +18,7 @@ constexpr std::int64_t termCost = 4;
 // Evaluations a refinement takes, roughly.
 constexpr std::int64_t refinementEvaluations = 8;
 // A refinement ends when its bracket is below this part of the grid spacing.
-constexpr long double refinementTolerance = 1.0E-7L;
+constexpr long double refinementTolerance = 1.0E-5L;
 constexpr long double hugeError = 1.0E4000L;
 
 struct SignedError {
@@ -81,8 +81,8 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
       const SignedError context{&problem, &reference, b, sign};
       const std::int32_t first = grid.bandFirst[b];
       const Maximum peak =
-          refineSampledMaximum(signedError, &context, &grid.f[first], j - first, grid.bandLast[b] - first + 1, sign * e,
-                               grid.bandSpacing[b] * refinementTolerance);
+          refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first,
+                               grid.bandLast[b] - first + 1, sign * e, grid.bandSpacing[b] * refinementTolerance);
       extremum.f = peak.f;
       extremum.error = sign * peak.value;
     }

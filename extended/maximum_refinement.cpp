@@ -12,13 +12,19 @@ constexpr long double golden = 0.3819660112501051517954131656343618822797L;
 
 }  // namespace
 
-Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double high, long double start,
-                      long double startValue, long double tolerance) {
-  // Brent's minimisation of -g.
+Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double lowValue, long double high,
+                      long double highValue, long double start, long double startValue, long double tolerance) {
+  // Brent's minimisation of -g, its first parabola through the bracket's
+  // ends (whose values are known) and the start.
   long double a = low, b = high;
-  long double x = start, w = start, v = start;
-  long double fx = -startValue, fw = fx, fv = fx;
-  long double d = 0.0L, e = 0.0L;
+  long double x = start, w = high, v = low;
+  long double fx = -startValue, fw = -highValue, fv = -lowValue;
+  if (fv < fw) {
+    const long double t = v, ft = fv;
+    v = w, fv = fw;
+    w = t, fw = ft;
+  }
+  long double d = 0.0L, e = b - a;
   for (std::int32_t evaluation = 0; evaluation < evaluationLimit; ++evaluation) {
     const long double middle = 0.5L * (a + b);
     const long double tol1 = tolerance;
@@ -45,6 +51,9 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
       e = x >= middle ? a - x : b - x;
       d = golden * e;
     }
+    // A parabolic step this short has found the peak to the tolerance: the
+    // bracket need not close around it.
+    const bool finalStep = !goldenStep && fabsl(d) < tol1;
     const long double u = fabsl(d) >= tol1 ? x + d : x + (d > 0.0L ? tol1 : -tol1);
     const long double fu = -g(context, u);
     if (!(fu == fu)) break;  // NaN: keep what was found
@@ -70,12 +79,14 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
         v = u, fv = fu;
       }
     }
+    if (finalStep) break;
   }
   return {x, -fx};
 }
 
-Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, std::int32_t i,
-                             std::int32_t count, long double value, long double tolerance) {
+Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, const long double* values,
+                             long double sign, std::int32_t i, std::int32_t count, long double value,
+                             long double tolerance) {
   if (count < 2) return {f[i], value};
   if (i == 0 || i == count - 1) {
     const std::int32_t neighbour = i == 0 ? 1 : count - 2;
@@ -83,12 +94,14 @@ Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long d
     const long double probe = f[i] + step;
     const long double probeValue = g(context, probe);
     if (!(probeValue > value)) return {f[i], value};
-    const long double low = i == 0 ? f[i] : f[neighbour];
-    const long double high = i == 0 ? f[neighbour] : f[i];
-    const Maximum inner = refineMaximum(g, context, low, high, probe, probeValue, tolerance);
+    const long double neighbourValue = sign * values[neighbour];
+    const Maximum inner =
+        i == 0 ? refineMaximum(g, context, f[i], value, f[neighbour], neighbourValue, probe, probeValue, tolerance)
+               : refineMaximum(g, context, f[neighbour], neighbourValue, f[i], value, probe, probeValue, tolerance);
     return inner.value > value ? inner : Maximum{f[i], value};
   }
-  const Maximum inner = refineMaximum(g, context, f[i - 1], f[i + 1], f[i], value, tolerance);
+  const Maximum inner =
+      refineMaximum(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i], value, tolerance);
   return inner.value >= value ? inner : Maximum{f[i], value};
 }
 

@@ -18,18 +18,19 @@ struct Maximum {
   long double value;
 };
 
-// The largest g on [low, high], starting from `start` in it whose value is
-// `startValue`; stops when the bracket is below `tolerance` or after a
-// bounded number of evaluations.
-Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double high, long double start,
-                      long double startValue, long double tolerance);
+// The largest g on [low, high] (with their values), starting from `start`
+// in it whose value is `startValue`; stops when the bracket is below
+// `tolerance` or after a bounded number of evaluations.
+Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double lowValue, long double high,
+                      long double highValue, long double start, long double startValue, long double tolerance);
 
-// A maximum found at point i of a sampled sequence (count frequencies f),
-// where g is `value`, refined on the bracket
-// of its neighbours. At an end of the sequence (a band edge) the edge is
-// kept when g falls off from it, else the bracket to the neighbour is
-// searched.
-Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, std::int32_t i,
-                             std::int32_t count, long double value, long double tolerance);
+// A maximum found at point i of a sampled sequence (count frequencies f,
+// values the samples, g = sign x sample; g at i is `value`, perhaps more
+// accurate than the sample) refined on the bracket of its neighbours. At an
+// end of the sequence (a band edge) the edge is kept when g falls off from
+// it, else the bracket to the neighbour is searched.
+Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, const long double* values,
+                             long double sign, std::int32_t i, std::int32_t count, long double value,
+                             long double tolerance);
 
 }  // namespace filterdesign::detail::extended

@@ -50,6 +50,24 @@ bool makeDistinct(const DesignGrid& grid, std::int32_t* indices, std::int32_t co
   return true;
 }
 
+// The position of f in its band in the Chebyshev variable of the band's
+// interval of x = cos(2 pi f): 0 at the lower edge, 1 at the upper.
+long double chebyshevPosition(const BandResponse& band, long double f) {
+  const long double xa = cosl(2.0L * pi * band.lower), xb = cosl(2.0L * pi * band.upper);
+  const long double x = cosl(2.0L * pi * f);
+  long double u = (2.0L * x - xa - xb) / (xa - xb);
+  u = u > 1.0L ? 1.0L : (u < -1.0L ? -1.0L : u);
+  return acosl(u) / pi;
+}
+
+long double frequencyAtPosition(const BandResponse& band, long double s) {
+  const long double xa = cosl(2.0L * pi * band.lower), xb = cosl(2.0L * pi * band.upper);
+  long double x = 0.5L * (xa + xb) + 0.5L * (xa - xb) * cosl(pi * s);
+  x = x > 1.0L ? 1.0L : (x < -1.0L ? -1.0L : x);
+  const long double f = acosl(x) / (2.0L * pi);
+  return f < band.lower ? band.lower : (f > band.upper ? band.upper : f);
+}
+
 void setFromGrid(const DesignGrid& grid, const std::int32_t* indices, std::int32_t count, Reference& reference) {
   reference.count = count;
   for (std::int32_t k = 0; k < count; ++k) {
@@ -153,23 +171,37 @@ bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage&
 }
 
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
-                     SelectionStorage& storage, Reference& reference) {
+                     const BandCounts& earlier, SelectionStorage& storage, Reference& reference) {
   std::int32_t* indices = storage.indices.data();
   if (grid.count < count) return false;
-  // The shorter reference's points of each band, and each band's share of
-  // the new count by largest remainders.
+  // Each band's share of the new count: its old points scaled, or, with an
+  // earlier design besides, extended along the line through the two (a
+  // band's count grows as a n + b: the points beside its edges do not
+  // scale). Rounded so that the shares add up (the running total is
+  // rounded, not each share).
+  const BandCounts now = bandCountsOf(shorter, problem.bandCount);
+  long double predicted[maxCountedBands];
+  long double sum = 0.0L;
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    long double share = static_cast<long double>(now.count[b]) * count / shorter.count;
+    if (earlier.total > 0 && earlier.total < shorter.count) {
+      share = now.count[b] + static_cast<long double>(now.count[b] - earlier.count[b]) * (count - shorter.count) /
+                                 (shorter.count - earlier.total);
+    }
+    predicted[b] = share < 0.0L ? 0.0L : share;
+    sum += predicted[b];
+  }
   std::int32_t placed = 0;
   std::int32_t start = 0;  // the shorter reference's first point of band b
+  long double running = 0.0L;
   for (std::int32_t b = 0; b < problem.bandCount; ++b) {
-    std::int32_t end = start;
-    while (end < shorter.count && shorter.band[end] == b) ++end;
+    const std::int32_t end = start + now.count[b];
     const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
     const std::int32_t room = last - first + 1;
-    // The band's share: its old points scaled, rounded so that the shares
-    // add up (the running total is rounded, not each share).
-    const std::int64_t before = static_cast<std::int64_t>(start) * count / shorter.count;
+    const auto before = static_cast<std::int64_t>(llroundl(running * count / sum));
+    running += predicted[b];
     const std::int64_t upTo =
-        b == problem.bandCount - 1 ? count : static_cast<std::int64_t>(end) * count / shorter.count;
+        b == problem.bandCount - 1 ? count : static_cast<std::int64_t>(llroundl(running * count / sum));
     std::int32_t share = static_cast<std::int32_t>(upTo - before);
     if (share > room) share = room;
     if (share > count - placed) share = count - placed;
@@ -177,15 +209,19 @@ bool scaledReference(const Problem& problem, const DesignGrid& grid, const Refer
     for (std::int32_t j = 0; j < share && room > 0; ++j) {
       long double f;
       if (old >= 2) {
-        // Linear in the order of the old points: point j of share sits
-        // where the old points put that fraction of the band's points.
+        // Linear in the order of the old points, in the band's Chebyshev
+        // variable, in which the points crowding quadratically towards
+        // every band edge are evenly spread: point j of share sits where
+        // the old points put that fraction of the band's points.
         const long double t = share == 1
                                   ? 0.5L * (old - 1)
                                   : static_cast<long double>(j) * (old - 1) / static_cast<long double>(share - 1);
         const auto low = static_cast<std::int32_t>(t);
         const std::int32_t high = low + 1 < old ? low + 1 : low;
         const long double fraction = t - low;
-        f = shorter.f[start + low] + (shorter.f[start + high] - shorter.f[start + low]) * fraction;
+        const long double s0 = chebyshevPosition(problem.bands[b], shorter.f[start + low]);
+        const long double s1 = chebyshevPosition(problem.bands[b], shorter.f[start + high]);
+        f = frequencyAtPosition(problem.bands[b], s0 + (s1 - s0) * fraction);
       } else {
         const BandResponse& band = problem.bands[b];
         f = share == 1 ? (old == 1 ? shorter.f[start] : 0.5L * (band.lower + band.upper))
@@ -209,6 +245,14 @@ bool scaledReference(const Problem& problem, const DesignGrid& grid, const Refer
   if (!makeDistinct(grid, indices, count)) return false;
   setFromGrid(grid, indices, count, reference);
   return true;
+}
+
+BandCounts bandCountsOf(const Reference& reference, std::int32_t bandCount) {
+  BandCounts counts;
+  for (std::int32_t b = 0; b < bandCount && b < maxCountedBands; ++b) counts.count[b] = 0;
+  for (std::int32_t k = 0; k < reference.count; ++k) ++counts.count[reference.band[k]];
+  counts.total = reference.count;
+  return counts;
 }
 
 bool sameReference(const Reference& a, const Reference& b) {

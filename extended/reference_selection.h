@@ -33,11 +33,21 @@ bool selectReference(const ExtremumStorage& extrema, const Reference& current, S
 // when it has fewer.
 bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage& storage, Reference& reference);
 
+// How many points of a reference lie in each band.
+inline constexpr std::int32_t maxCountedBands = 100;
+struct BandCounts {
+  std::int32_t count[maxCountedBands] = {};
+  std::int32_t total = 0;  // 0: none
+};
+BandCounts bandCountsOf(const Reference& reference, std::int32_t bandCount);
+
 // `count` points on the grid placed as `shorter` places its points: each
-// band gets its share of them in proportion, spread along the band as they
-// were. False when the grid has fewer than `count` distinct frequencies.
+// band gets its share of them (in proportion, or along the line through
+// `earlier`'s counts and shorter's when earlier has a total), spread along
+// the band as they were. False when the grid has fewer than `count`
+// distinct frequencies.
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
-                     SelectionStorage& storage, Reference& reference);
+                     const BandCounts& earlier, SelectionStorage& storage, Reference& reference);
 
 // Whether two references hold the same points.
 bool sameReference(const Reference& a, const Reference& b);

@@ -16,9 +16,15 @@ namespace filterdesign::detail::extended {
 // Cosine counts above this start from a shorter design.
 inline constexpr std::int32_t stagedDesignThreshold = 24;
 
-// Designs `problem` on `grid` (filled here, for the problem's count at the
+// Designs `problem` on `grid` (filled here, for the design's count at the
 // end) with `settings`; the shorter designs run on the same storage, with
 // grid extrema only and a loose tolerance, and count no iterations.
+//
+// When a design's level falls below what the arithmetic resolves (about
+// 1e-14 of the weighted desired response), the best filter of the length
+// is below what 64-bit taps can show: the result is then the design of the
+// shortest count that reaches that floor (result.cosineCount, with
+// result.floorLimited), found by halving between the stages.
 ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, DesignGrid& grid,
                             ExchangeStorage& storage, const ExchangeSettings& settings, const Sweeper& sweeper);
 

@@ -35,6 +35,14 @@ inline double round64(long double x) {
   return stored;
 }
 
+// The same rounding without the wait, for the inner loops of code that runs
+// with every exception masked (the design engine's), where a store's fault
+// only raises its flag: the compiler may then keep the stored value in
+// memory for the next extended operation instead of moving it through a
+// register, which shortens a loop's chain of dependent roundings. The value
+// is the same as round64's.
+inline double round64Masked(long double x) { return static_cast<double>(x); }
+
 // Converts to a 32-bit integer by truncation toward zero. A value outside
 // the 32-bit range (NaN included) is the invalid operation, as the x87
 // conversion makes it: it faults here when trapped, and otherwise raises the

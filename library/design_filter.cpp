@@ -12,6 +12,7 @@
 #include "library/design_request.h"
 #include "library/design_run.h"
 #include "library/filter_design.h"
+#include "parallel/design_pool.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/fault_flags.h"
@@ -92,9 +93,9 @@ void fillExtremalFrequencies(const DesignWork& work, DesignResult& result) {
   }
 }
 
-}  // namespace
-
-DesignResult designFilter(const DesignRequest& request) {
+// The design on the shared pool when there is one, else on ownThreads
+// threads of the call's own.
+DesignResult designOn(const DesignRequest& request, DesignPool* shared, std::int32_t ownThreads) {
   DesignResult result;
   MaskedRegion masked;
   std::unique_ptr<DesignWork> work(new (std::nothrow) DesignWork);
@@ -111,11 +112,16 @@ DesignResult designFilter(const DesignRequest& request) {
   GridProblem& problem = work->problem;
   const double pi = round64(4.0L * atanl(1.0L));
   problem.twoPi = round64(2.0L * pi);
-  // The call's own threads, started only for a large design and ended when
-  // it returns.
-  WorkerPool pool(availableThreadCount());
+  // The call's own threads are started only for a large design and ended
+  // when it returns. A shared pool whose storage could not be allocated has
+  // no threads: the call runs on the calling thread.
+  WorkerPool own(shared == nullptr ? ownThreads : 1);
+  SweepPool* pool = &own;
+  DesignPool::Impl* sharedImpl = shared != nullptr ? shared->impl() : nullptr;
+  if (sharedImpl != nullptr) pool = sharedImpl;
+  const DesignPool::Impl::Call call(sharedImpl);
   runDesign(work->answers, builtInPointFunctions(work->answers), request.iterationLimit, problem, work->shape, work->H,
-            work->run, pool);
+            work->run, *pool);
 
   const DesignRun& run = work->run;
   result.status = statusOf(run.outcome, run.exchange.end);
@@ -132,6 +138,14 @@ DesignResult designFilter(const DesignRequest& request) {
   fillBandTable(*work, result);
   fillExtremalFrequencies(*work, result);
   return result;
+}
+
+}  // namespace
+
+DesignResult designFilter(const DesignRequest& request) { return designOn(request, nullptr, availableThreadCount()); }
+
+DesignResult designFilter(const DesignRequest& request, const ExecutionOptions& execution) {
+  return designOn(request, execution.pool, execution.threads);
 }
 
 }  // namespace filterdesign

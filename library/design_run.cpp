@@ -7,7 +7,7 @@
 namespace filterdesign::detail {
 
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
-               ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool) {
+               ProblemShape& shape, float* H, DesignRun& run, SweepPool& pool) {
   MaskedRegion masked;
   run = DesignRun{};
   run.outcome = setUpProblem(request, functions, problem, shape);

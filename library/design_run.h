@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "io/precision.h"
-#include "parallel/worker_pool.h"
+#include "parallel/sweep_pool.h"
 #include "remez/design_spec.h"
 #include "remez/engine_outcome.h"
 #include "remez/exchange.h"
@@ -37,6 +37,6 @@ struct DesignRun {
 // floating-point environment is left as it was found. The exchange's error
 // sweeps go on the pool's threads.
 void runDesign(const DesignSpec& request, const PointFunctions& functions, std::int32_t limit, GridProblem& problem,
-               ProblemShape& shape, float* H, DesignRun& run, WorkerPool& pool);
+               ProblemShape& shape, float* H, DesignRun& run, SweepPool& pool);
 
 }  // namespace filterdesign::detail

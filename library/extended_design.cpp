@@ -127,6 +127,8 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   work->grid.allocate(gridPoints, bandCount);
   work->exchange.current.allocate(n + 1);
   work->exchange.next.allocate(n + 1);
+  work->exchange.candidate.allocate(n + 1);
+  work->exchange.saved.allocate(n + 1);
   work->exchange.extrema.allocate(gridPoints);
   work->exchange.selection.allocate(gridPoints + n + 1);
   work->recovery.allocate(n);
@@ -192,7 +194,16 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
                   "desired values and weights");
   }
   const detail::extended::Reference& reference = work->exchange.current;
-  if (!detail::extended::recoverTaps(shape, reference, work->recovery, taps.data(), sweeper)) {
+  // A design at the floor of the arithmetic is a shorter one, centred.
+  detail::extended::Shape designed = shape;
+  if (exchange.floorLimited) {
+    const std::int32_t c = exchange.cosineCount;
+    const std::int32_t length = shape.oddLength ? (shape.antisymmetric ? 2 * c + 1 : 2 * c - 1) : 2 * c;
+    designed = detail::extended::shapeOf(length, shape.antisymmetric);
+  }
+  const std::size_t pad = static_cast<std::size_t>((spec.numtaps - designed.numtaps) / 2);
+  long double rounding = 0.0L;
+  if (!detail::extended::recoverTaps(designed, reference, work->recovery, taps.data() + pad, rounding, sweeper)) {
     return refuse(DesignStatus::BrokeDownInRounding,
                   "the taps came out not finite: the polynomial is too large between the bands; narrow the "
                   "transition bands or shorten the filter");
@@ -202,14 +213,15 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   design.taps = std::move(taps);
   design.deviation = static_cast<double>(fabsl(reference.deviation));
-  design.certificate.lower = static_cast<double>(dense.lower);
   // Rounded up: the bound holds for the 64-bit value.
   design.certificate.upper = std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
   if (static_cast<long double>(design.certificate.upper) < dense.upper) {
     design.certificate.upper = std::nextafter(design.certificate.upper, HUGE_VAL);
   }
-  const long double gap =
-      dense.upper == 0.0L ? 0.0L : (dense.lower > 0.0L ? dense.upper / dense.lower - 1.0L : HUGE_VALL);
+  // A shorter design's reference bounds nothing for this length.
+  const long double lower = exchange.floorLimited ? 0.0L : dense.lower;
+  design.certificate.lower = static_cast<double>(lower);
+  const long double gap = dense.upper == 0.0L ? 0.0L : (lower > 0.0L ? dense.upper / lower - 1.0L : HUGE_VALL);
   design.certificate.gap = static_cast<double>(gap);
 
   for (std::int32_t b = 0; b < bandCount; ++b) {
@@ -244,6 +256,57 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   if (gap < options.gapTolerance) {
     design.status = DesignStatus::Converged;
+    return design;
+  }
+  if (exchange.floorLimited) {
+    design.status = DesignStatus::GapAboveTolerance;
+    design.message = "the best weighted error of " + std::to_string(spec.numtaps) +
+                     " taps lies below what 64-bit taps resolve: " + std::to_string(designed.numtaps) +
+                     " taps already reach " + gapText(fabsl(reference.deviation)) +
+                     ", near the rounding of the taps; those taps, centred, are returned (no lower bound for " +
+                     std::to_string(spec.numtaps) + " taps can be shown in this arithmetic); a length of " +
+                     std::to_string(designed.numtaps) + " gives the same response";
+    return design;
+  }
+  // A best filter that is huge between its bands: its 64-bit taps cannot
+  // hold its response in them.
+  long double largestPeak = 0.0L;
+  std::int32_t peakGap = -1;
+  for (std::int32_t p = 0; p < dense.peakCount; ++p) {
+    if (work->peaks[static_cast<std::size_t>(p)].gain > largestPeak) {
+      largestPeak = work->peaks[static_cast<std::size_t>(p)].gain;
+      peakGap = work->peaks[static_cast<std::size_t>(p)].gap;
+    }
+  }
+  long double largestTap = 0.0L, largestDesired = 1.0L;
+  for (const double tap : design.taps) largestTap = fmaxl(largestTap, fabsl(static_cast<long double>(tap)));
+  for (const detail::extended::BandResponse& band : work->bands) {
+    largestDesired = fmaxl(largestDesired, fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper)));
+  }
+  const bool hugeBetween = peakGap >= 0 && largestPeak > 1.0E6L * largestDesired;
+  if (gap > 1.0L && (hugeBetween || largestTap > 1.0E4L * largestDesired)) {
+    design.status = DesignStatus::GapAboveTolerance;
+    const std::string where = hugeBetween ? "rises to " + gapText(largestPeak) + " between bands " +
+                                                std::to_string(peakGap + 1) + " and " + std::to_string(peakGap + 2)
+                                          : "is so large outside its bands that its taps reach " + gapText(largestTap);
+    design.message = "the best filter of this length " + where +
+                     ", and its 64-bit taps cannot hold the response in the bands to its level " +
+                     gapText(fabsl(reference.deviation)) + " (certificate gap " + gapText(gap) +
+                     "); narrow the transition bands, give the response between the bands a band of its own, or "
+                     "shorten the filter";
+    return design;
+  }
+  // The taps' own rounding (and this evaluation's) account for the gap:
+  // the exchange has levelled, and no 64-bit taps show a smaller gap.
+  const long double roundingMove = rounding * dense.largestWeight + dense.evaluationMargin;
+  const bool settled =
+      exchange.end == detail::extended::ExchangeEnd::Levelled || exchange.end == detail::extended::ExchangeEnd::Stalled;
+  if (settled && dense.upper - lower <= 2.0L * roundingMove) {
+    design.status = DesignStatus::GapAboveTolerance;
+    design.message = "the exchange levelled its reference at " + gapText(fabsl(reference.deviation)) +
+                     ", and the rounding of the taps to 64 bits alone moves the weighted error by up to " +
+                     gapText(roundingMove) + ": the certificate gap " + gapText(gap) +
+                     " is as small as 64-bit taps of this design can show";
     return design;
   }
   const std::string gapWords =

@@ -39,18 +39,21 @@ inline constexpr double defaultGapTolerance = 1e-6;
 
 // A function of frequency, in the units of FilterSpec::fs. It is called on
 // the calling thread only, before the exchange begins (once per grid point
-// and per point of the dense evaluation); it must return a finite value
-// (a weight: one above 0) and must not throw.
+// and per point of the dense evaluation; between those points the design
+// takes it as linear); it must return a finite value (a weight: one above
+// 0). A function that throws ends the call as InvalidRequest.
 using BandFunction = std::function<double(double frequency)>;
 
 // One band of the specification. Edges are in the units of fs, 0 <= lower
 // < upper <= fs/2. The desired response is desiredLower at the lower edge
 // and desiredUpper at the upper edge, linear in between (both equal for a
 // constant band), unless desiredFunction is set, which then gives it. For a
-// differentiator the constant form is the slope per unit of fs (desired
-// gain slope * f, weighted by weight / f), as on the exact path; the pair
-// and the function give the gain itself. A Hilbert transformer's desired
-// value is the magnitude of its response (1 for the usual transformer).
+// differentiator the constant form (desiredLower == desiredUpper, no
+// function) is the slope per unit of fs (desired gain slope * f, f in the
+// units of fs, weighted by weight / f, the f below 1e-5 fs taken as 1e-5
+// fs), as on the exact path; a pair of unequal values and the function
+// give the gain itself. A Hilbert transformer's desired value is the
+// magnitude of its response (1 for the usual transformer).
 struct Band {
   double lower = 0.0;
   double upper = 0.0;
@@ -78,7 +81,11 @@ struct FilterSpec {
 class DesignPool;
 
 struct DesignOptions {
-  std::int32_t gridDensity = extendedDefaultGridDensity;        // >= 4; long filters may use more (see below)
+  // Grid points per cosine over the bands' total width, >= 4, used as
+  // given at the full length (the extrema are refined off the grid, so no
+  // length needs more); the shorter designs that place the starting
+  // reference of a long filter use half of it.
+  std::int32_t gridDensity = extendedDefaultGridDensity;
   std::int32_t iterationLimit = extendedDefaultIterationLimit;  // 1 to 100000
   double gapTolerance = defaultGapTolerance;                    // > 0: converged needs gap below it
   // Where the error sweeps run: on this shared pool when given (which may
@@ -127,8 +134,10 @@ struct Design {
   std::vector<double> bandDeviations;           // per band: max |desired - response| on the dense evaluation
   std::vector<double> bandDeviationsDb;         // multiband: 20 log10(deviation + |largest desired|); 0 otherwise
   std::vector<TransitionPeak> transitionPeaks;  // one per gap between bands that do not touch
-  std::vector<double> extremalFrequencies;      // the final reference, units of fs, ascending
-  std::vector<double> iterationDeviations;      // the level reached by each iteration, in order
+  // The final reference, units of fs, ascending: cosines + 1 points (of the
+  // shorter design when the message says the taps are a shorter one's).
+  std::vector<double> extremalFrequencies;
+  std::vector<double> iterationDeviations;  // the level reached by each iteration, in order
   std::int32_t iterations = 0;
   std::int32_t gridDensity = 0;  // the density the design used
 
@@ -141,8 +150,14 @@ struct Design {
 // Designs one filter on the extended path. Never throws.
 //
 // Statuses it returns: Converged; IterationLimit and GapAboveTolerance (taps
-// kept, not converged); InvalidRequest (refused before any computation:
-// edges, desired values, weights, fs, density, length or band count);
+// kept, not converged; the message says why: the exchange stopped at the
+// limit of its arithmetic, the best error of the length lies below what
+// 64-bit taps resolve (the taps are then those of the shortest length that
+// reaches that floor, centred, and the certificate's lower bound is 0), or
+// the best filter is too large between its bands for 64-bit taps to hold
+// its response in them); InvalidRequest (refused before any computation:
+// edges, desired values, weights, fs, density, length or band count, or a
+// band function that throws or gives a value it may not);
 // ForcedZero (a band with a nonzero desired gain contains a point where the
 // length's symmetry forces the gain to 0; the message names the point, the
 // band and the remedy); TooFewGridPoints (the bands cannot hold the

@@ -12,11 +12,10 @@
 // on the caller. Arithmetic faults and math-function errors inside a design
 // become its BrokeDownInRounding outcome; no input makes a call trap, crash
 // or loop. The results are fixed-capacity records, returned by value; a call
-// allocates only its own working storage (about 120 KB for a design), once,
-// before it computes, and the threads of a large design (below). Link
-// libfilterdesign (the CMake target filterdesign::filterdesign, or
-// pkg-config's filterdesign) and include <filterdesign/filter_design.h>;
-// filterdesign(3) describes every call.
+// allocates only its own working storage, once, before it computes, and the
+// threads of a large design (below). Link libfilterdesign (the CMake target
+// filterdesign::filterdesign, or pkg-config's filterdesign) and include
+// <filterdesign/filter_design.h>; filterdesign(3) describes every call.
 //
 //   filterdesign::DesignRequest request;
 //   request.filterLength = 32;
@@ -124,11 +123,41 @@ struct DesignResult {
   double iterationDeviations[maxIterationLimit] = {};
 };
 
+class DesignPool;  // extended_design.h: worker threads shared by many calls
+
+// Where a design's sweeps (the exchange's error sweeps, its Lagrange
+// weights, the coefficient recovery's cosines) run. The bits are the same
+// whatever is chosen.
+struct ExecutionOptions {
+  // A pool shared with other calls, from any threads: its threads help
+  // this call's sweeps when idle, and the calling thread always works on its
+  // own. The caller owns it and keeps it alive during the call. `threads`
+  // is not used then.
+  DesignPool* pool = nullptr;
+  // Without a pool: threads of the call's own, started only for a sweep
+  // large enough to use them and ended before the call returns; 0 or 1 runs
+  // everything on the calling thread (as DesignOptions::threads does), n
+  // puts at most n threads on a sweep, the caller among them.
+  std::int32_t threads = 0;
+};
+
 // Designs one filter. Never throws, never stops the process. A large design
 // puts the exchange's error sweeps on threads of its own, as many as the
 // process may run on (or FIRDESIGN_THREADS, 1 for none), which end before
 // it returns; the bits are the same at any number of threads.
+//
+// Stack: a call needs at most designStackBytes of the calling thread's
+// stack beyond the DesignResult it returns (sizeof(DesignResult), about
+// 11.6 KB, which the caller holds where it likes; `new DesignResult(
+// designFilter(request))` puts it on the heap). Its working storage (about
+// 1 MB, most of it touched only by long designs) is allocated on the heap,
+// once, when the call starts.
 DesignResult designFilter(const DesignRequest& request);
+
+// The same on the pool or the threads that `execution` names.
+DesignResult designFilter(const DesignRequest& request, const ExecutionOptions& execution);
+
+inline constexpr std::int32_t designStackBytes = 16 * 1024;
 
 // The generators' answers. FS and ALPHA are rounded to 32-bit reals as the
 // generators' dialogue stores them; refused as the dialogue refuses them:

@@ -6,36 +6,56 @@
 // instead of each starting a thread per CPU. Blocks run under the masked
 // environment of worker_environment.h, as in WorkerPool, and the calling
 // thread's environment is restored when its sweep returns. A sweep
-// allocates nothing.
+// allocates nothing: its job lives in the calling thread's frame.
 #include <cstdint>
 
 #include "library/extended_design.h"
-#include "parallel/worker_pool.h"
+#include "parallel/sweep_pool.h"
 
 namespace filterdesign {
 
-struct DesignPool::Impl {
-  explicit Impl(std::int32_t threadCount);
+struct DesignPool::Impl final : public detail::SweepPool {
+  // threadCount worker threads (the callers aside; 0 or less: none, every
+  // sweep runs on its caller). A thread the system refuses leaves the pool
+  // smaller. The threads start here and end with the pool.
+  explicit Impl(std::int32_t threadCount, std::int64_t minimumWork = detail::minimumWorkPerThread);
   ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
+  // The worker threads running.
   std::int32_t threadCount() const;
 
-  // As WorkerPool::sweep: body over items first..last, in contiguous blocks,
+  // As SweepPool::sweep: body over items first..last, in contiguous blocks,
   // returning when all are done; itemCost (roughly nanoseconds) decides how
-  // many threads take part. May be called from many threads at once.
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body, void* context);
+  // many threads take part, the caller among them: one per minimumWork of
+  // estimated work, never more than the items or than threadCount() + 1,
+  // and (threadsFor) no more than the calls in progress leave idle when the
+  // sweep starts. The caller always runs the first block itself. May be
+  // called from many threads at once; a body must not start a sweep of the
+  // same pool.
+  using detail::SweepPool::sweep;
+  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
+             void* context) override;
+  std::int32_t threadsFor(std::int32_t itemCount, std::int64_t itemCost) const override;
 
-  template <class Body>
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, Body& body) {
-    sweep(
-        first, last, itemCost,
-        [](void* context, std::int32_t blockFirst, std::int32_t blockLast) {
-          (*static_cast<Body*>(context))(blockFirst, blockLast);
-        },
-        &body);
-  }
+  // A design call in progress on the pool, for its lifetime. The pool keeps
+  // threadCount() + 1 threads busy at most: each call in progress (and each
+  // caller inside a sweep, counted or not) takes one of them, and its
+  // threads help only with what is left, so that many concurrent calls do
+  // not put more threads to work than the machine was given. Once the calls
+  // alone take half of them, each call works alone. A call that does not
+  // register is counted only while it is inside a sweep.
+  class Call {
+   public:
+    explicit Call(Impl* pool);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    Impl* pool_;
+  };
 
  private:
   struct State;

@@ -32,8 +32,10 @@ void enterWorkerEnvironment(const WorkerEnvironment& environment) {
   asm volatile("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 
+static_assert(trappedExceptions == 0x0D, "the fault kinds are the flag bits raisedFaultKinds reads");
+
 bool takeFaultFlags() {
-  if (std::fetestexcept(trappedExceptions) == 0) return false;
+  if (raisedFaultKinds() == 0) return false;
   std::feclearexcept(FE_ALL_EXCEPT);
   return true;
 }

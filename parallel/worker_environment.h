@@ -32,4 +32,16 @@ void enterWorkerEnvironment(const WorkerEnvironment& environment);
 // Underflow, denormal operands and inexact results do not count.
 bool takeFaultFlags();
 
+// The fault kinds (FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW) whose flags are
+// raised now in either unit, the flags left as they are: as
+// fetestexcept(trappedExceptions), read straight from the x87 status word and
+// MXCSR, whose flag bits have the same places as the FE_ values.
+inline int raisedFaultKinds() {
+  std::uint16_t status;
+  std::uint32_t sse;
+  asm volatile("fnstsw %0" : "=m"(status));
+  asm volatile("stmxcsr %0" : "=m"(sse));
+  return static_cast<int>((status | sse) & 0x0Du);
+}
+
 }  // namespace filterdesign::detail

@@ -33,13 +33,7 @@ WorkerPool::~WorkerPool() {
 }
 
 std::int32_t WorkerPool::threadsFor(std::int32_t itemCount, std::int64_t itemCost) const {
-  if (itemCount <= 1 || threadCount_ == 1) return 1;
-  const std::int64_t cost = itemCost < 1 ? 1 : itemCost;
-  const std::int64_t work = static_cast<std::int64_t>(itemCount) * cost;
-  std::int64_t threads = work / minimumWork_;
-  if (threads > threadCount_) threads = threadCount_;
-  if (threads > itemCount) threads = itemCount;
-  return threads < 1 ? 1 : static_cast<std::int32_t>(threads);
+  return sweepThreads(itemCount, itemCost, threadCount_, minimumWork_);
 }
 
 // A thread the system refuses leaves the pool smaller; a pool of none runs
@@ -51,7 +45,7 @@ void WorkerPool::startThreads() {
   if (threads_) {
     for (; running < threadCount_ - 1; ++running) {
       try {
-        threads_[running] = std::thread(&WorkerPool::workerLoop, this, running + 1);
+        threads_[running] = std::thread(&WorkerPool::workerLoop, this);
       } catch (const std::system_error&) {
         break;
       }
@@ -78,7 +72,25 @@ void WorkerPool::runBlocks(const Job& job) {
   }
 }
 
-void WorkerPool::workerLoop(std::int32_t index) {
+// The threads of a job are woken as a tree: the caller wakes two, and each
+// thread that takes part wakes up to two more, so that no thread pays for
+// waking them all (a wake is a system call, and on a virtual machine an
+// interrupt to another CPU). Any thread may take any part: the first
+// `participants` to see the job take it.
+void WorkerPool::wakeFor(std::uint64_t generation, std::int32_t count) {
+  std::int32_t wakes = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job_.generation != generation) return;
+    while (wakes < count && job_.woken < job_.participants) {
+      ++job_.woken;
+      ++wakes;
+    }
+  }
+  for (std::int32_t i = 0; i < wakes; ++i) wake_.notify_one();
+}
+
+void WorkerPool::workerLoop() {
   std::uint64_t seen = 0;
   for (;;) {
     Job job;
@@ -87,9 +99,11 @@ void WorkerPool::workerLoop(std::int32_t index) {
       wake_.wait(lock, [&] { return stopping_ || job_.generation != seen; });
       if (stopping_) return;
       seen = job_.generation;
-      if (index > job_.participants) continue;
+      if (job_.joined >= job_.participants) continue;
+      ++job_.joined;
       job = job_;
     }
+    wakeFor(job.generation, 2);
     enterWorkerEnvironment(job.environment);
     runBlocks(job);
   }
@@ -124,12 +138,14 @@ void WorkerPool::sweep(std::int32_t first, std::int32_t last, std::int64_t itemC
       job_.itemCount = itemCount;
       job_.blockCount = threads * blocksPerThread < itemCount ? threads * blocksPerThread : itemCount;
       job_.participants = threads - 1;
+      job_.joined = 0;
+      job_.woken = 0;
       job_.environment = environment;
       blocksDone_.store(0, std::memory_order_relaxed);
       claim_.store((job_.generation & 0xFFFFFFFFu) << 32, std::memory_order_release);
       job = job_;
     }
-    wake_.notify_all();
+    wakeFor(job.generation, 2);
     runBlocks(job);
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return blocksDone_.load(std::memory_order_acquire) == job.blockCount; });

@@ -3,15 +3,11 @@
 // response table, the grid points of one exchange iteration. It is an
 // object owned by the run (or by a library call) and keeps no global state.
 //
-// A sweep hands items first..last out in contiguous blocks to the calling
-// thread and the pool's threads and returns when every block is done. The
-// threads are started once, at the first sweep large enough to use them,
-// and stay until the pool goes; a small sweep runs on the calling thread
-// alone. Every block runs under the masked environment of
-// worker_environment.h, the calling thread's own block included; the calling
-// thread's environment (traps, flags, rounding) is restored when the sweep
-// returns. Once the threads are started a sweep allocates nothing. A pool
-// serves one calling thread, one sweep at a time.
+// Its sweeps are those of sweep_pool.h. The threads are started once, at the
+// first sweep large enough to use them, and stay until the pool goes; a
+// small sweep runs on the calling thread alone. Once the threads are started
+// a sweep allocates nothing. A pool serves one calling thread, one sweep at
+// a time.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -19,21 +15,12 @@
 #include <mutex>
 #include <thread>
 
+#include "parallel/sweep_pool.h"
 #include "parallel/worker_environment.h"
 
 namespace filterdesign::detail {
 
-// Items blockFirst..blockLast of a sweep. A body must not start another
-// sweep of the same pool, and must not end the program or jump out.
-using BlockBody = void (*)(void* context, std::int32_t blockFirst, std::int32_t blockLast);
-
-// Estimated work a thread must get before a sweep uses it, in the units of
-// a sweep's item cost (roughly nanoseconds): below this a sweep keeps the
-// work on fewer threads, down to the calling thread alone. Starting and
-// waking the threads costs far less than this.
-inline constexpr std::int64_t minimumWorkPerThread = 100000;
-
-class WorkerPool {
+class WorkerPool final : public SweepPool {
  public:
   // threadCount threads take part in a large sweep, the calling thread among
   // them; 1 (or less) runs every sweep on the calling thread. A sweep gets
@@ -45,23 +32,9 @@ class WorkerPool {
 
   std::int32_t threadCount() const { return threadCount_; }
 
-  // Runs body over items first..last; nothing when last < first. itemCost
-  // estimates one item's work; it decides how many threads the sweep uses.
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context);
-
-  // The same with a callable body(blockFirst, blockLast).
-  template <class Body>
-  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, Body& body) {
-    sweep(
-        first, last, itemCost,
-        [](void* context, std::int32_t blockFirst, std::int32_t blockLast) {
-          (*static_cast<Body*>(context))(blockFirst, blockLast);
-        },
-        &body);
-  }
-
-  // Threads a sweep of itemCount items of itemCost each would use.
-  std::int32_t threadsFor(std::int32_t itemCount, std::int64_t itemCost) const;
+  using SweepPool::sweep;
+  void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, BlockBody body, void* context) override;
+  std::int32_t threadsFor(std::int32_t itemCount, std::int64_t itemCost) const override;
 
  private:
   // The sweep under way; written under the mutex before generation_ moves.
@@ -73,11 +46,16 @@ class WorkerPool {
     std::int32_t itemCount = 0;
     std::int32_t blockCount = 0;
     std::int32_t participants = 0;  // pool threads taking part, the caller aside
+    std::int32_t joined = 0;        // pool threads that took part so far
+    std::int32_t woken = 0;         // pool threads woken for it so far
     WorkerEnvironment environment{};
   };
 
   void startThreads();
-  void workerLoop(std::int32_t index);
+  void workerLoop();
+  // Wakes up to `count` more sleeping threads for the job of `generation`,
+  // as long as fewer than its participants have been woken.
+  void wakeFor(std::uint64_t generation, std::int32_t count);
   // Claims and runs blocks of the job until none is left.
   void runBlocks(const Job& job);
 

@@ -70,7 +70,10 @@ std::vector<double> realVector(py::handle value, const std::string& name) {
   std::vector<double> values;
   for (py::handle item : array) {
     const double real = item.cast<double>();
-    if (!std::isfinite(real)) throw py::value_error(name + " must hold finite numbers only");
+    if (!std::isfinite(real)) {
+      throw py::value_error(name + "[" + std::to_string(values.size()) +
+                            "] = " + std::string(py::repr(py::float_(real))) + " is not finite");
+    }
     values.push_back(real);
   }
   return values;
@@ -79,6 +82,56 @@ std::vector<double> realVector(py::handle value, const std::string& name) {
 std::string textArgument(py::handle value, const std::string& name) {
   if (!PyUnicode_Check(value.ptr())) throw py::type_error(name + " must be a str, not " + typeName(value));
   return value.cast<std::string>();
+}
+
+bool boolArgument(py::handle value, const std::string& name) {
+  if (PyBool_Check(value.ptr())) return value.ptr() == Py_True;
+  py::module_ numpy = py::module_::import("numpy");
+  if (py::isinstance(value, numpy.attr("bool_"))) return value.cast<bool>();
+  throw py::type_error(name + " must be a bool, not " + typeName(value));
+}
+
+namespace {
+
+// An integer argument as a Python int, in a range; ValueError with the
+// path's words otherwise.
+std::int32_t rangedInteger(py::handle value, const std::string& name, long long first, long long last,
+                           const std::string& where) {
+  if (PyBool_Check(value.ptr()) || PyFloat_Check(value.ptr())) {
+    throw py::type_error(name + " must be an int, not " + typeName(value));
+  }
+  PyObject* index = PyNumber_Index(value.ptr());
+  if (index == nullptr) {
+    PyErr_Clear();
+    throw py::type_error(name + " must be an int, not " + typeName(value));
+  }
+  py::object owned = py::reinterpret_steal<py::object>(index);
+  int overflow = 0;
+  const long long wide = PyLong_AsLongLongAndOverflow(owned.ptr(), &overflow);
+  const bool tooLarge = overflow > 0 || (overflow == 0 && wide > last);
+  const bool tooSmall = overflow < 0 || (overflow == 0 && wide < first);
+  if (tooLarge || tooSmall) {
+    const std::string range =
+        last >= 1000000 ? "at least " + std::to_string(first) : std::to_string(first) + " to " + std::to_string(last);
+    throw py::value_error(name + " must be " + range + where + "; " + std::string(py::str(owned)) + " is too " +
+                          (tooLarge ? "large" : "small"));
+  }
+  return static_cast<std::int32_t>(wide);
+}
+
+}  // namespace
+
+std::int32_t numtapsArgument(py::handle value, bool exact) {
+  return rangedInteger(value, "numtaps", 3, exact ? 400 : 65535,
+                       exact ? " on the exact path" : " on the extended path");
+}
+
+std::int32_t gridDensityArgument(py::handle value) { return rangedInteger(value, "grid_density", 4, 1000000, ""); }
+
+std::int32_t maxiterArgument(py::handle value, bool exact) {
+  if (value.is_none()) return exact ? 25 : 100;
+  return rangedInteger(value, "maxiter", 1, exact ? 1000 : 100000,
+                       exact ? " on the exact path" : " on the extended path");
 }
 
 }  // namespace firdesign_python

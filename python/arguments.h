@@ -27,4 +27,19 @@ std::vector<double> realVector(py::handle value, const std::string& name);
 // A str argument.
 std::string textArgument(py::handle value, const std::string& name);
 
+// A bool argument (True, False or a NumPy bool; not 0 or 1).
+bool boolArgument(py::handle value, const std::string& name);
+
+// numtaps within the path's range: 3 to 400 exact, 3 to 65,535 extended;
+// ValueError naming the range, the path and whether it is too small or
+// too large.
+std::int32_t numtapsArgument(py::handle value, bool exact);
+
+// grid_density, at least 4 (and at most 1,000,000).
+std::int32_t gridDensityArgument(py::handle value);
+
+// maxiter: None for the path's default (25 exact, 100 extended), else 1 to
+// 1000 exact, 1 to 100,000 extended.
+std::int32_t maxiterArgument(py::handle value, bool exact);
+
 }  // namespace firdesign_python

@@ -1,10 +1,13 @@
 #pragma once
-// firdesign.Design: what one design call leaves, as NumPy arrays.
+// firdesign.Design: what one design call leaves, as NumPy arrays, and the
+// ways it behaves like its taps (array protocol, length, indexing,
+// iteration, pickling, its frequency response).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <string>
 
+#include "library/extended_design.h"
 #include "library/filter_design.h"
 
 namespace firdesign_python {
@@ -16,20 +19,45 @@ struct Design {
   double deviation = 0.0;
   py::array_t<double> bandDeviations;
   py::array_t<double> bandDeviationsDb;
+  py::array_t<double> measuredBandDeviations;
   py::array_t<double> extremalFrequencies;
   int iterations = 0;
   py::array_t<double> iterationDeviations;
   bool converged = false;
   std::string outcome;
+  py::object certificate = py::none();      // Certificate(lower, upper, gap), or None on the exact path
+  py::tuple transitionPeaks = py::tuple();  // TransitionPeak per gap between bands
+  double fs = 1.0;
+  std::string type = "bandpass";
+  bool exact = false;
+  int gridDensity = 16;
 };
 
 void addDesignClass(py::module_& module);
 
+// The name of a filter type as the module spells it.
+std::string typeName(filterdesign::FilterType type);
+
+// The Design of an exact-path call (any status that leaves taps), with its
+// measured deviations. Needs the GIL.
+Design exactDesignOf(const filterdesign::DesignResult& result, filterdesign::FilterType type, double fs,
+                     const filterdesign::DesignRequest& request, const std::vector<double>& measured);
+
+// The Design of an extended-path call that left taps. Needs the GIL.
+Design extendedDesignOf(const filterdesign::Design& result, filterdesign::FilterType type, double fs);
+
 // True for the statuses that leave taps.
 bool leavesDesign(filterdesign::DesignStatus status);
 
-// The Design of a finished call, or DesignError for a status without one.
-// Needs the GIL.
-Design designOf(const filterdesign::DesignResult& result, filterdesign::FilterType type);
+// The design as it goes to the caller: returned when it converged (or when
+// not strict), else ConvergenceError with a message saying what to try.
+py::object deliver(Design design, bool strict, const std::string& engineMessage, int iterationLimit);
+
+// The frequencies a response is evaluated at: worN points from 0 up to
+// (not including) fs/2, or the frequencies of an array.
+py::array_t<double> responseFrequencies(py::handle worN, double fs);
+// The complex response of taps at those frequencies (library evaluation).
+py::array_t<std::complex<double>> responseAt(const py::array_t<double>& taps, const py::array_t<double>& frequencies,
+                                             double fs);
 
 }  // namespace firdesign_python

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include "io/narrowing.h"
+#include "library/filter_length.h"
 #include "python/arguments.h"
+#include "python/band_arguments.h"
 #include "python/design.h"
 #include "python/design_error.h"
-#include "python/design_request.h"
-#include "python/length_estimate.h"
-
-using namespace filterdesign::detail;
+#include "python/shared_pool.h"
 
 namespace firdesign_python {
 
@@ -33,7 +31,9 @@ width dF = (gap between the bands) / fs::
     N            = Dinf / dF - f dF + 1
 
 rounded up. The formula is stated for a unit step between the bands; for a
-step h = |desired[0] - desired[1]| both deviations are divided by h first.
+step h between the desired values at the edges facing each other, both
+deviations are divided by h first. It holds for deviations (so divided)
+from 1e-10 to 0.5; outside that range the estimate is refused.
 
 For more bands the estimate is the largest of these two-band estimates over
 every pair of adjacent bands whose desired values differ: each transition
@@ -42,15 +42,16 @@ bands of equal desired value need no transition and add nothing. When no
 pair has a step, the estimate is 3, the shortest length.
 
 The estimate can be several taps off either way; minimum_length finds the
-exact answer with the engine.
+exact answer by designing.
 
 Parameters
 ----------
 bands : sequence of float, length 2 * nbands
-    Band edges in the units of fs, increasing, within 0 to fs/2, with a gap
-    between adjacent bands. 1 to 10 bands.
-desired : sequence of float, length nbands
-    Desired gain per band.
+    Band edges in the units of fs, ascending, within 0 to fs/2, with a gap
+    between adjacent bands. 1 to 100 bands.
+desired : sequence, length nbands
+    Desired gain per band: a number, a pair (gain at the lower and at the
+    upper edge) or a callable of frequency.
 max_deviation : sequence of float, length nbands
     Largest deviation from the desired gain allowed in each band, > 0
     (absolute, not in dB).
@@ -60,14 +61,14 @@ fs : float, optional
 Returns
 -------
 int
-    The estimated length in taps, at least 3. It may exceed 400, the
-    longest filter the engine designs.
+    The estimated length in taps, at least 3.
 
 Raises
 ------
 ValueError
-    Edges out of order or out of range, adjacent bands without a gap, a
-    deviation <= 0, fs <= 0, wrong shapes, NaN or infinite values.
+    Edges out of order or out of range, adjacent bands without a gap
+    ("adjacent bands need a transition gap"), a deviation <= 0 or outside
+    the formula's range, fs <= 0, wrong shapes, NaN or infinite values.
 TypeError
     Arguments of the wrong kind.
 
@@ -81,168 +82,144 @@ A lowpass filter, passband to 1000 Hz with ripple 0.01, stopband from
 41
 )";
 
-const char* const minimumDoc = R"(minimum_length(bands, desired, max_deviation, *, fs=1.0, grid_density=16, parity=None)
+const char* const minimumDoc =
+    R"(minimum_length(bands, desired, max_deviation, fs=1.0, *, weight=None, type='bandpass', grid_density=16, maxiter=None, parity=None, exact=False, max_numtaps=None, threads=None, gap_tolerance=1e-06)
 --
 
-Find the shortest filter whose exact design meets the band deviations.
+Find the shortest filter whose design meets the band deviations.
 
-Each band b is weighted with max(max_deviation) / max_deviation[b], so that
-the equiripple design spreads its error in the proportions the
-requirement asks for. Starting from estimate_length, the engine designs
-the filter at one length after another of each allowed parity (odd and even
-lengths behave differently, so each parity is searched on its own): down
-while the length two taps shorter still meets the requirement, or up in
-growing steps and then by halving. A length meets it when its exchange did
-not stop at the iteration limit of 25 and every band's deviation (as in
-Design.band_deviations) is at most its max_deviation. The answer's
-predecessor of the same parity has always been designed and fails. The
-search assumes that within one parity a longer filter does no worse.
+Starting from the length estimate_length gives, the filter is designed at
+one length after another of each allowed parity (odd and even lengths
+behave differently, so each is searched on its own): down while two taps
+fewer still meet the requirement, else up in growing steps and then by
+halving. A length meets it when its design converged and every band's
+deviation, measured from the returned taps on a dense evaluation
+(Design.measured_band_deviations), is at most its max_deviation. The
+answer's predecessor of the same parity has always been designed and
+fails. The search assumes that within one parity a longer filter does no
+worse.
 
 Parameters
 ----------
-bands : sequence of float, length 2 * nbands
-    Band edges in the units of fs, increasing, within 0 to fs/2, with a gap
-    between adjacent bands. 1 to 10 bands.
-desired : sequence of float, length nbands
-    Desired gain per band.
+bands, desired, fs
+    As for remez (fs may also be given by position).
 max_deviation : sequence of float, length nbands
-    Largest deviation allowed in each band, > 0.
-fs : float, optional
-    Sampling frequency, the unit of bands; > 0. Default 1.0.
-grid_density : int, optional
-    Grid density of every design; 0 or less means 16. Lengths whose grid
-    would exceed the engine's capacity are not tried. Default 16.
+    Largest deviation ``|desired - response|`` allowed in each band, > 0,
+    and at least 1e-12 of the largest desired gain (below that rounding,
+    not the length, decides).
+weight : sequence, optional
+    The design's weights, as for remez. By default band b is weighted with
+    ``max(max_deviation) / max_deviation[b]``, so that the equiripple
+    design spreads its error as the requirement asks.
+type, grid_density, maxiter, exact, threads, gap_tolerance
+    As for remez.
 parity : {None, "odd", "even"}, optional
     Search only odd or only even lengths; None searches both and returns
     the shorter answer. Default None.
+max_numtaps : int, optional
+    The longest length tried; by default the path's longest (400 exact,
+    65,535 extended).
 
 Returns
 -------
 Design
-    The design at the length found; ``len(design.taps)`` is the length.
+    The design at the length found; ``len(design)`` is the length.
 
 Raises
 ------
 DesignError
-    No length up to 400 meets the requirement (outcome "no_length"), or
-    the grid density leaves no length the engine accepts.
+    No length up to the longest meets the requirement (outcome
+    "no_length"; ``best_deviations`` and ``best_numtaps`` give the
+    closest design reached), also at once when the length's symmetry
+    forces zero gain where a band wants more, or the estimate lies far
+    beyond the longest length.
 ValueError, TypeError
-    As for estimate_length; an unknown parity.
+    As for remez and estimate_length; a requirement below 1e-12 of the
+    largest desired gain; an unknown parity.
 
 Examples
 --------
 >>> import firdesign
->>> design = firdesign.minimum_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], fs=8000)
->>> len(design.taps)
-45
->>> bool((design.band_deviations <= [0.01, 0.001]).all())
-True
+>>> design = firdesign.minimum_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], 8000)
+>>> len(design) % 2, bool((design.measured_band_deviations <= [0.01, 0.001]).all())
+(1, True)
 )";
 
-// The requirement of estimate_length and minimum_length: edges in units of
-// fs, checked as a requirement rather than as dialogue answers.
-struct DeviationTarget {
-  BandArrays arrays;  // weights hold the deviation limits
-  double fs;
-  std::vector<double> normalizedEdges;
-};
-
-DeviationTarget deviationTarget(py::object bands, py::object desired, py::object maxDeviation, py::object fs) {
-  DeviationTarget target;
-  target.fs = realScalar(fs, "fs", true);
-  if (!(target.fs > 0.0)) throw py::value_error("fs must be greater than 0");
-  if (maxDeviation.is_none()) throw py::type_error("max_deviation must be a sequence of real numbers, not None");
-  target.arrays = bandArrays(bands, desired, maxDeviation, "max_deviation");
-  const std::vector<double>& edges = target.arrays.edges;
-  if (edges.empty()) throw py::value_error("bands must hold at least one band");
-  if (target.arrays.desired.size() > static_cast<std::size_t>(filterdesign::maxBands)) {
-    // The library's refusal of the band count, with its text.
-    const filterdesign::DesignRequest request =
-        requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, target.arrays,
-                  filterdesign::defaultGridDensity, target.fs, filterdesign::defaultIterationLimit);
-    designOf(*designWithoutGil(request), filterdesign::FilterType::Multiband);
-  }
-  for (std::size_t j = 0; j < edges.size(); ++j) {
-    if (edges[j] < 0.0 || edges[j] > target.fs / 2.0) {
-      throw py::value_error("bands must lie within 0 to fs/2; edge " + std::to_string(j) + " does not");
-    }
-    if (j > 0 && j % 2 == 1 && edges[j] < edges[j - 1]) {
-      throw py::value_error("each band's upper edge must not lie below its lower edge (edge " + std::to_string(j) +
-                            ")");
-    }
-    if (j > 0 && j % 2 == 0 && edges[j] <= edges[j - 1]) {
-      throw py::value_error("adjacent bands need a transition gap: edge " + std::to_string(j) +
-                            " must lie above edge " + std::to_string(j - 1));
-    }
-    target.normalizedEdges.push_back(round64(static_cast<long double>(edges[j]) / target.fs));
-  }
-  for (double limit : target.arrays.weights) {
-    if (!(limit > 0.0)) throw py::value_error("max_deviation must be greater than 0 in every band");
-  }
-  return target;
-}
-
-// The estimate as a whole number of taps, at least 3.
-long double estimatedLength(const DeviationTarget& target) {
-  const long double length = multibandLength(target.normalizedEdges, target.arrays.desired, target.arrays.weights);
-  if (!std::isfinite(length)) throw py::value_error("the transition bands are too narrow for an estimate");
-  const long double whole = std::ceil(length);
-  return whole < 3.0L ? 3.0L : whole;
+filterdesign::LengthRequirement requirementOf(const BandArguments& arguments, filterdesign::FilterType type,
+                                              BandCallbacks& callbacks) {
+  filterdesign::LengthRequirement requirement;
+  requirement.type = type;
+  requirement.fs = arguments.fs;
+  requirement.maxDeviation = arguments.limits;
+  requirement.weighted = arguments.weightGiven;
+  requirement.bands = extendedBands(arguments, callbacks, arguments.weightGiven);
+  return requirement;
 }
 
 py::int_ estimateLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs) {
-  const DeviationTarget target = deviationTarget(bands, desired, maxDeviation, fs);
-  const long double length = estimatedLength(target);
-  if (length > 1.0e300L) throw py::value_error("the transition bands are too narrow for an estimate");
-  return py::reinterpret_steal<py::int_>(PyLong_FromDouble(round64(length)));
+  BandRules rules;
+  rules.touchingAllowed = false;
+  rules.limits = true;
+  const BandArguments arguments = bandArguments(bands, desired, py::none(), maxDeviation, fs, rules);
+  BandCallbacks callbacks;
+  const filterdesign::LengthRequirement requirement =
+      requirementOf(arguments, filterdesign::FilterType::Multiband, callbacks);
+  const filterdesign::LengthEstimate estimate = filterdesign::estimateLength(requirement);
+  if (callbacks.failed()) callbacks.raise();
+  if (!estimate.ok) throw py::value_error(estimate.message);
+  return py::int_(estimate.length);
 }
 
-Design minimumLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs,
-                     py::object gridDensity, py::object parity) {
-  const DeviationTarget target = deviationTarget(bands, desired, maxDeviation, fs);
-  const std::int32_t density = clampedInt32(gridDensity, "grid_density");
-  bool searchOdd = true;
-  bool searchEven = true;
+py::object minimumLength(py::object bands, py::object desired, py::object maxDeviation, py::object fs,
+                         py::object weight, py::object type, py::object gridDensity, py::object maxiter,
+                         py::object parity, py::object exact, py::object maxNumtaps, py::object threads,
+                         py::object gapTolerance) {
+  const bool exactPath = boolArgument(exact, "exact");
+  const filterdesign::FilterType filterType = filterTypeNamed(type);
+  filterdesign::LengthSearchOptions options;
+  options.exact = exactPath;
+  options.gridDensity = gridDensityArgument(gridDensity);
+  options.iterationLimit = maxiterArgument(maxiter, exactPath);
   if (!parity.is_none()) {
     const std::string name = textArgument(parity, "parity");
-    if (name != "odd" && name != "even") throw py::value_error("parity must be None, \"odd\" or \"even\"");
-    searchOdd = name == "odd";
-    searchEven = name == "even";
+    if (name != "odd" && name != "even") {
+      throw py::value_error("parity must be None, \"odd\" or \"even\", not \"" + name + "\"");
+    }
+    options.parity = name == "odd" ? filterdesign::LengthParity::Odd : filterdesign::LengthParity::Even;
   }
-  const long double estimate = estimatedLength(target);
-  const std::int32_t start =
-      estimate > filterdesign::maxFilterLength ? filterdesign::maxFilterLength : truncate32(estimate);
-
-  BandArrays weighted = target.arrays;
-  double loosest = 0.0;
-  for (double limit : target.arrays.weights) loosest = limit > loosest ? limit : loosest;
-  for (std::size_t b = 0; b < weighted.weights.size(); ++b) {
-    weighted.weights[b] = round64(static_cast<long double>(loosest) / target.arrays.weights[b]);
+  if (!maxNumtaps.is_none()) options.longest = numtapsArgument(maxNumtaps, exactPath);
+  options.gapTolerance = realScalar(gapTolerance, "gap_tolerance", true);
+  if (!(options.gapTolerance > 0.0)) {
+    throw py::value_error("gap_tolerance must be greater than 0, not " + edgeText(options.gapTolerance));
   }
-  const filterdesign::DesignRequest request =
-      requestOf(filterdesign::maxFilterLength, filterdesign::FilterType::Multiband, weighted, density, target.fs,
-                filterdesign::defaultIterationLimit);
-
-  const LengthRange odd = lengthRange(true, density);
-  const LengthRange even = lengthRange(false, density);
-  const bool anyLength = (searchOdd && odd.first <= odd.last) || (searchEven && even.first <= even.last);
-  LengthSearch search(request, target.arrays.weights);
-  auto result = std::make_unique<filterdesign::DesignResult>();
-  std::int32_t best = 0;
+  filterdesign::DesignOptions threading;
+  applyThreads(threads, threading);
+  options.pool = threading.pool;
+  options.threads = threading.threads;
+  BandRules rules;
+  rules.exact = exactPath;
+  rules.limits = true;
+  const BandArguments arguments = bandArguments(bands, desired, weight, maxDeviation, fs, rules);
+  BandCallbacks callbacks;
+  const filterdesign::LengthRequirement requirement = requirementOf(arguments, filterType, callbacks);
+  filterdesign::MinimumLength found;
   {
     py::gil_scoped_release release;
-    if (!anyLength) {
-      // The grid density leaves no length: the library's refusal says why.
-      *result = search.designAt(searchOdd ? 3 : 4);
-    } else {
-      const std::int32_t oddBest = searchOdd ? search.smallestMeeting(odd, start) : 0;
-      const std::int32_t evenBest = searchEven ? search.smallestMeeting(even, start) : 0;
-      best = oddBest == 0 ? evenBest : (evenBest == 0 || oddBest < evenBest ? oddBest : evenBest);
-      if (best != 0) *result = search.designAt(best);
-    }
+    found = filterdesign::minimumLength(requirement, options);
   }
-  if (anyLength && best == 0) raiseDesignError("NO FILTER LENGTH UP TO 400 MEETS THESE DEVIATIONS", "no_length");
-  return designOf(*result, filterdesign::FilterType::Multiband);
+  if (callbacks.failed()) callbacks.raise();
+  switch (found.status) {
+    case filterdesign::LengthStatus::Found: break;
+    case filterdesign::LengthStatus::InvalidRequest: throw py::value_error(found.message);
+    case filterdesign::LengthStatus::NoLength: raiseNoLength(found.message, found.measuredDeviations, found.bestLength);
+    case filterdesign::LengthStatus::OutOfMemory: throw std::bad_alloc();
+  }
+  if (exactPath) {
+    filterdesign::DesignRequest request;
+    request.gridDensity = options.gridDensity;
+    return py::cast(exactDesignOf(*found.exact, filterType, arguments.fs, request, found.measuredDeviations));
+  }
+  return py::cast(extendedDesignOf(found.design, filterType, arguments.fs));
 }
 
 }  // namespace
@@ -251,8 +228,11 @@ void addLengthCalls(py::module_& module) {
   module.def("estimate_length", &estimateLength, estimateDoc, py::arg("bands"), py::arg("desired"),
              py::arg("max_deviation"), py::arg("fs") = 1.0);
   module.def("minimum_length", &minimumLength, minimumDoc, py::arg("bands"), py::arg("desired"),
-             py::arg("max_deviation"), py::kw_only(), py::arg("fs") = 1.0,
-             py::arg("grid_density") = filterdesign::defaultGridDensity, py::arg("parity") = py::none());
+             py::arg("max_deviation"), py::arg("fs") = 1.0, py::kw_only(), py::arg("weight") = py::none(),
+             py::arg("type") = "bandpass", py::arg("grid_density") = filterdesign::defaultGridDensity,
+             py::arg("maxiter") = py::none(), py::arg("parity") = py::none(), py::arg("exact") = false,
+             py::arg("max_numtaps") = py::none(), py::arg("threads") = py::none(),
+             py::arg("gap_tolerance") = filterdesign::defaultGapTolerance);
 }
 
 }  // namespace firdesign_python

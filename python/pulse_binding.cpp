@@ -2,6 +2,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -47,9 +48,11 @@ subfilters : numpy.ndarray of float64, shape (m, 2 l)
 
 Raises
 ------
+ValueError
+    fs not finite or not above 0 (checked first, in the module's words).
 DesignError
-    What the generator refuses: fs <= 0, m <= 0 or > 512, l < 0,
-    m * l > 512, alpha outside 0 to 1; its message is the program's text.
+    What the generator refuses: m <= 0 or > 512, l < 0, m * l > 512,
+    alpha outside 0 to 1; its message is the program's text.
 TypeError
     A non-integer m or l, a non-number fs or alpha.
 
@@ -91,9 +94,11 @@ subfilters : numpy.ndarray of float64, shape (m, 2 l)
 
 Raises
 ------
+ValueError
+    fs not finite or not above 0.
 DesignError
-    What the generator refuses: fs <= 0, m <= 0 or > 512, l < 0,
-    m * l > 512, alpha outside 0 to 1.
+    What the generator refuses: m <= 0 or > 512, l < 0, m * l > 512,
+    alpha outside 0 to 1.
 TypeError
     A non-integer m or l, a non-number fs or alpha.
 
@@ -110,6 +115,9 @@ using Generator = PulseTaps (*)(const PulseRequest&);
 py::tuple pulseTaps(Generator generator, py::object fs, py::object m, py::object l, py::object alpha) {
   PulseRequest request;
   request.FS = realScalar(fs, "fs", false);
+  if (!std::isfinite(request.FS) || !(request.FS > 0.0)) {
+    throw py::value_error("fs must be finite and greater than 0, not " + std::string(py::repr(py::float_(request.FS))));
+  }
   request.M = clampedInt32(m, "m");
   request.L = clampedInt32(l, "l");
   request.ALPHA = realScalar(alpha, "alpha", false);

@@ -15,27 +15,48 @@ namespace {
 // Distance in x within which a sample point counts as an extremal abscissa.
 constexpr float matchTolerance = 1.0E-6f;
 
-// Rough cost of one term of the cosine transform (an extended cosine of a
-// large argument), in the pool's units.
-constexpr std::int64_t cosineTermCost = 100;
+// Rough cost of an extended cosine of a large argument, in the pool's units.
+constexpr std::int64_t cosineCost = 250;
 
-// Working rows, indexed from 1; the same fixed capacity as the extremal set.
-struct RecoveryWork {
-  double sampleValues[extremalCapacity + 1];
-  double seriesP[extremalCapacity + 1];
-  double seriesQ[extremalCapacity + 1];
-};
+// Rough cost of one term of a transform sum over the formed cosines.
+constexpr std::int64_t tabledTermCost = 4;
+
+// Rough cost of one term of a sample's interpolation (a division and a
+// product-sum in extended precision).
+constexpr std::int64_t interpolationTermCost = 12;
 
 // The polynomial at cosineCount equally spaced frequencies (of the mapped
 // variable when a map is used), read off an extremal point where a sample
 // falls within matchTolerance of one.
-void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullRange, float mapScale, float mapOffset,
-                      float step) {
-  const std::int32_t n = problem.cosineCount + 1;
+//
+// The cosines of the samples and the values that need the interpolation are
+// independent of one another: they are formed on the pool's threads, and one
+// whose computation raised a fault is formed again here, so that the calling
+// thread's flags end as one pass leaves them (they are tested only after
+// the recovery). The walk that matches samples to extremal points stays on
+// the calling thread, in order.
+void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRange, float mapScale, float mapOffset,
+                      float step, SweepPool& pool) {
+  const std::int32_t count = problem.cosineCount;
+  const std::int32_t n = count + 1;
+  auto sampleCosine = [&](std::int32_t j) {
+    const float f = round32(static_cast<long double>(j - 1) * step);
+    return cosl(static_cast<long double>(problem.twoPi) * f);
+  };
+  auto cosines = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t j = first; j <= last; ++j) {
+      work.sampleCosines[j] = sampleCosine(j);
+      work.sampleFaulted[j] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, count, cosineCost, cosines);
+
   std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
-  for (std::int32_t j = 1; j <= problem.cosineCount; ++j) {
+  for (std::int32_t j = 1; j <= count; ++j) {
     float f = round32(static_cast<long double>(j - 1) * step);
-    float x = round32(cosl(static_cast<long double>(problem.twoPi) * f));
+    // Without the map this is also the cosine of the sample's abscissa.
+    if (work.sampleFaulted[j]) work.sampleCosines[j] = sampleCosine(j);
+    float x = round32(work.sampleCosines[j]);
     if (!fullRange) {
       x = round32((static_cast<long double>(x) - mapOffset) / mapScale);
       const long double root = engineSqrt(1.0L - static_cast<long double>(x) * x);
@@ -51,13 +72,79 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
       ++abscissaIndex;
     }
     const long double distance = x > xe ? static_cast<long double>(x) - xe : static_cast<long double>(xe) - x;
-    if (distance < matchTolerance) {
-      work.sampleValues[j] = problem.ordinates[abscissaIndex];
+    work.sampleInterpolated[j] = !(distance < matchTolerance);
+    if (work.sampleInterpolated[j]) {
+      work.sampleFrequencies[j] = f;
     } else {
-      work.sampleValues[j] = interpolateAtAbscissa(problem, abscissaOf(problem, f), n);
+      work.sampleValues[j] = problem.ordinates[abscissaIndex];
     }
     if (abscissaIndex > 1) --abscissaIndex;  // the next sample starts one abscissa earlier
   }
+
+  auto abscissa = [&](std::int32_t j) {
+    return fullRange ? round64(work.sampleCosines[j]) : abscissaOf(problem, work.sampleFrequencies[j]);
+  };
+  auto value = [&](std::int32_t j) { return interpolateAtAbscissa(problem, abscissa(j), n); };
+  // Two samples at a time; a pair that raised a fault is formed again here.
+  auto values = [&](std::int32_t first, std::int32_t last) {
+    std::int32_t waiting = 0;  // a sample of the block still without its partner
+    for (std::int32_t j = first; j <= last; ++j) {
+      work.sampleFaulted[j] = false;
+      if (!work.sampleInterpolated[j]) continue;
+      if (waiting == 0) {
+        waiting = j;
+        continue;
+      }
+      const double x[2] = {abscissa(waiting), abscissa(j)};
+      double pair[2];
+      interpolateAtAbscissaPair(problem, x, n, pair);
+      work.sampleValues[waiting] = pair[0];
+      work.sampleValues[j] = pair[1];
+      work.sampleFaulted[waiting] = work.sampleFaulted[j] = takeFaultFlags();
+      waiting = 0;
+    }
+    if (waiting != 0) {
+      work.sampleValues[waiting] = value(waiting);
+      work.sampleFaulted[waiting] = takeFaultFlags();
+    }
+  };
+  pool.sweep(1, count, static_cast<std::int64_t>(n) * interpolationTermCost, values);
+  for (std::int32_t j = 1; j <= count; ++j) {
+    if (work.sampleFaulted[j]) work.sampleValues[j] = value(j);
+  }
+}
+
+// The extended cosine of every multiple m w that the transform's sums use,
+// m = (j - 1) k for j = 1..count and k = 1..count - 1, each formed once, on
+// the pool's threads. (j - 1) w is exact in extended precision (j - 1 has
+// at most 8 bits, w 53), so the sums' argument ((j - 1) w) k is m w rounded
+// once, the very value formed here. False when a cosine raised a fault: the
+// sums then form their own cosines, with their faults in order.
+bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, SweepPool& pool) {
+  EngineRows& rows = problem.rows;
+  const std::int32_t largest = (count - 1) * (count - 1);
+  for (std::int32_t m = 0; m <= largest; ++m) rows.transformMultipleUsed[m] = false;
+  for (std::int32_t i = 0; i <= count - 1; ++i) {
+    for (std::int32_t k = 1; k <= count - 1; ++k) rows.transformMultipleUsed[i * k] = true;
+  }
+  std::int32_t used = 0;
+  for (std::int32_t m = 0; m <= largest; ++m) {
+    if (rows.transformMultipleUsed[m]) rows.transformMultiples[used++] = m;
+  }
+  // A block's flags are tested once, for all its cosines.
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t u = first; u <= last; ++u) {
+      const std::int32_t m = rows.transformMultiples[u];
+      rows.transformCosines[m] = cosl(static_cast<long double>(m) * w);
+    }
+    rows.transformBlockFaulted[first] = takeFaultFlags();
+    for (std::int32_t u = first + 1; u <= last; ++u) rows.transformBlockFaulted[u] = false;
+  };
+  pool.sweep(0, used - 1, cosineCost, sweep);
+  for (std::int32_t u = 0; u < used; ++u) {
+    if (rows.transformBlockFaulted[u]) return false;
+  }
+  return true;
 }
 
 // Cosine transform of the samples, scaled: coefficients of the series in
@@ -66,14 +153,18 @@ void samplePolynomial(const GridProblem& problem, RecoveryWork& work, bool fullR
 // The coefficients are independent sums: they are formed on the pool's
 // threads, and one whose sum raised a fault is formed again here, so that
 // the calling thread's flags end as one pass over them leaves them.
-void transformSamples(GridProblem& problem, const RecoveryWork& work, float sampleDivisor, WorkerPool& pool) {
+void transformSamples(GridProblem& problem, const EngineRows& work, float sampleDivisor, SweepPool& pool) {
   const std::int32_t count = problem.cosineCount;
   const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
+  const bool formed = count >= 2 && formTransformCosines(problem, count, w, pool);
+  const long double* cosines = work.transformCosines;
   auto coefficient = [&](std::int32_t j) {
     const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
-    for (std::int32_t k = 1; k <= count - 1; ++k) {
-      sum = sum + work.sampleValues[k + 1] * cosl(a * k);
+    if (formed) {
+      for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosines[(j - 1) * k];
+    } else {
+      for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosl(a * k);
     }
     return round32(2.0L * sum + work.sampleValues[1]);
   };
@@ -84,7 +175,8 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
       faulted[j] = takeFaultFlags();
     }
   };
-  pool.sweep(1, count, static_cast<std::int64_t>(count) * cosineTermCost, sweep);
+  const std::int64_t termCost = formed ? tabledTermCost : cosineCost;
+  pool.sweep(1, count, static_cast<std::int64_t>(count) * termCost, sweep);
   for (std::int32_t j = 1; j <= count; ++j) {
     if (faulted[j]) problem.cosineCoefficients[j] = coefficient(j);
   }
@@ -97,7 +189,7 @@ void transformSamples(GridProblem& problem, const RecoveryWork& work, float samp
 // Re-expands a series in t = mapScale x + mapOffset as a series in x
 // (cosineCount >= 4): N terms, c the series in t, P and Q the two rows of
 // the recurrence. sampleValues serves as scratch for the previous row P.
-void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float mapScale, float mapOffset) {
+void convertFromMappedVariable(GridProblem& problem, EngineRows& work, float mapScale, float mapOffset) {
   const std::int32_t N = problem.cosineCount;
   const float* c = problem.cosineCoefficients;
   double* P = work.seriesP;
@@ -137,8 +229,8 @@ void convertFromMappedVariable(GridProblem& problem, RecoveryWork& work, float m
 
 }  // namespace
 
-void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
-  RecoveryWork work;
+void recoverCoefficients(GridProblem& problem, SweepPool& pool) {
+  EngineRows& work = problem.rows;
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
   problem.abscissae[n + 1] = -2.0;
@@ -155,7 +247,7 @@ void recoverCoefficients(GridProblem& problem, WorkerPool& pool) {
     mapOffset = round32(-(static_cast<long double>(x1) + x2) / (static_cast<long double>(x1) - x2));
   }
 
-  samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step);
+  samplePolynomial(problem, work, fullRange, mapScale, mapOffset, step, pool);
   transformSamples(problem, work, sampleDivisor, pool);
   if (!fullRange) convertFromMappedVariable(problem, work, mapScale, mapOffset);
   if (count <= 3) {

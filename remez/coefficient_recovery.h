@@ -2,7 +2,7 @@
 // Turns the final polynomial of the exchange, held by its values at the
 // extremal abscissae, into the cosineCount coefficients of a cosine series in
 // frequency: sum of cosineCoefficients(i) cos(2 pi (i-1) f).
-#include "parallel/worker_pool.h"
+#include "parallel/sweep_pool.h"
 #include "remez/grid_problem.h"
 
 namespace filterdesign::detail {
@@ -14,6 +14,6 @@ namespace filterdesign::detail {
 // the sentinel -2. For cosineCount <= 3 the two slots after the last
 // coefficient are set to 0. The transform's sums are formed on the pool's
 // threads, with the same bits and the same flags raised as in one pass.
-void recoverCoefficients(GridProblem& problem, WorkerPool& pool);
+void recoverCoefficients(GridProblem& problem, SweepPool& pool);
 
 }  // namespace filterdesign::detail

@@ -1,5 +1,6 @@
 #include "remez/exchange.h"
 
+#include <cfenv>
 #include <cmath>
 
 #include "io/narrowing.h"
@@ -23,20 +24,16 @@ constexpr std::int64_t interpolationTermCost = 12;
 // Rough cost of one factor of a Lagrange weight's product, in the same units.
 constexpr std::int64_t productTermCost = 8;
 
-// The weighted error at every grid point of one iteration, computed ahead
-// on the pool when the pool would put more than one thread on it. The
-// search reads an entry only where it would compute the error itself, so an
-// entry it never reads has no effect; an entry whose computation raised a
-// fault is computed again when the search reaches it, in the search's order.
-struct ErrorTable {
-  float error[gridCapacity + 1];
-  bool faulted[gridCapacity + 1];
-};
+// Rough cost of an extended cosine of an argument beyond pi/4, in the same
+// units.
+constexpr std::int64_t cosineCost = 250;
 
 // The working values of one iteration's search for the new extremal set.
 struct Search {
   GridProblem& problem;
-  const ErrorTable* ahead;  // the errors computed ahead, or none
+  std::uint32_t iteration;  // the number the errors formed in this search carry
+  bool pairs;               // the walk forms errors two at a time (none were formed ahead)
+  int knownFaults;          // with pairs: the fault kinds raised before the latest error formed
   std::int32_t n;           // number of extremal points
   float deviation;          // the reference level, rounded to 32 bits
   std::int32_t errorSign;   // sign the error must have at the point searched
@@ -48,32 +45,140 @@ struct Search {
   float firstErrorLevel;     // comparisonLevel after the first point
 };
 
-// (polynomial - desired) x weight at grid index l, rounded to 32 bits.
-float weightedErrorAt(const GridProblem& p, std::int32_t l, std::int32_t n) {
-  return round32((static_cast<long double>(interpolateAt(p, l, n)) - p.gridDesired[l]) * p.gridWeight[l]);
-}
-
-// The weighted error at l with the sign the search wants.
-float signedError(const Search& s, std::int32_t l) {
-  const bool ready = s.ahead != nullptr && !s.ahead->faulted[l];
-  const float weightedError = ready ? s.ahead->error[l] : weightedErrorAt(s.problem, l, s.n);
-  return s.errorSign > 0 ? weightedError : -weightedError;
-}
-
-// Fills the table on the pool's threads; false, with nothing computed, when
-// the pool would keep the sweep on the calling thread, which then computes
-// only the errors the search reads.
-bool computeErrorsAhead(const GridProblem& p, std::int32_t n, WorkerPool& pool, ErrorTable& table) {
-  const std::int64_t pointCost = static_cast<std::int64_t>(n) * interpolationTermCost;
-  if (pool.threadsFor(p.gridCount, pointCost) <= 1) return false;
+// Forms the abscissa of every grid point once, on the pool's threads. A
+// point whose cosine raised a fault is marked, and is formed again wherever
+// it is read.
+void formGridAbscissae(GridProblem& p, SweepPool& pool) {
+  EngineRows& rows = p.rows;
   auto sweep = [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t l = first; l <= last; ++l) rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
+    const bool faulted = takeFaultFlags();
     for (std::int32_t l = first; l <= last; ++l) {
-      table.error[l] = weightedErrorAt(p, l, n);
-      table.faulted[l] = takeFaultFlags();
+      // Only a block that raised a fault tests its points one by one.
+      if (faulted) {
+        rows.gridAbscissae[l] = abscissaOf(p, p.grid[l]);
+        rows.gridAbscissaState[l] = takeFaultFlags() ? abscissaFaulted : abscissaFormed;
+      } else {
+        rows.gridAbscissaState[l] = abscissaFormed;
+      }
     }
   };
-  pool.sweep(1, p.gridCount, pointCost, sweep);
+  pool.sweep(1, p.gridCount, cosineCost, sweep);
+}
+
+// abscissaOf(grid(l)): the value formed before, or where that faulted the
+// cosine formed here, raising its fault where a single pass raises it. A
+// pending point (the calling thread's walk forms the abscissae as it first
+// reads them) is formed here and kept: its fault, if any, is then raised on
+// the calling thread, whose flags stay raised until the design ends.
+double gridAbscissa(GridProblem& p, std::int32_t l) {
+  std::uint8_t& state = p.rows.gridAbscissaState[l];
+  if (state == abscissaFormed) return p.rows.gridAbscissae[l];
+  const double x = abscissaOf(p, p.grid[l]);
+  if (state == abscissaPending) {
+    p.rows.gridAbscissae[l] = x;
+    state = abscissaFormed;
+  }
+  return x;
+}
+
+// (value of the polynomial - desired) x weight at grid index l, rounded to
+// 32 bits.
+float weightedError(const GridProblem& p, std::int32_t l, double value) {
+  return round32((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
+}
+
+float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
+  return weightedError(p, l, interpolateAtAbscissa(p, gridAbscissa(p, l), n));
+}
+
+// Forms the errors at l and, ahead of its reading, at partner, in one pass
+// of the two interleaved sums (which costs little more than one). Forming an
+// error early changes nothing as long as it raises no fault the flags did
+// not already hold: then both are kept (true). Otherwise the flags go back
+// to what they were, no abscissa formed here is kept, and nothing is formed
+// (false).
+bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
+  GridProblem& p = s.problem;
+  EngineRows& rows = p.rows;
+  std::uint8_t& stateAtL = rows.gridAbscissaState[l];
+  std::uint8_t& stateAtPartner = rows.gridAbscissaState[partner];
+  if (stateAtL == abscissaFaulted || stateAtPartner == abscissaFaulted) return false;
+  const std::uint8_t before[2] = {stateAtL, stateAtPartner};
+  const double x[2] = {gridAbscissa(p, l), gridAbscissa(p, partner)};
+  double value[2];
+  interpolateAtAbscissaPair(p, x, s.n, value);
+  const float errorAtL = weightedError(p, l, value[0]);
+  const float errorAtPartner = weightedError(p, partner, value[1]);
+  const int newFaults = raisedFaultKinds() & ~s.knownFaults;
+  if (newFaults != 0) {
+    std::feclearexcept(newFaults);
+    stateAtL = before[0];
+    stateAtPartner = before[1];
+    return false;
+  }
+  rows.error[l] = errorAtL;
+  rows.error[partner] = errorAtPartner;
+  rows.errorIteration[l] = rows.errorIteration[partner] = s.iteration;
   return true;
+}
+
+// The weighted error at l with the sign the search wants. Each error is
+// formed once per iteration, ahead on the pool or when first read: the
+// search reads only values of this iteration, and a value formed again is
+// the same, so keeping it changes neither a result nor where a fault (whose
+// flag stays raised until the search ends) is first raised. `partner`, when
+// not 0, is the point the search will probably read next; the walk of the
+// calling thread forms its error together with l's.
+float signedError(Search& s, std::int32_t l, std::int32_t partner = 0) {
+  EngineRows& rows = s.problem.rows;
+  if (rows.errorIteration[l] != s.iteration) {
+    const bool paired =
+        s.pairs && partner > 0 && rows.errorIteration[partner] != s.iteration && formErrorPair(s, l, partner);
+    if (!paired) {
+      rows.error[l] = weightedErrorAt(s.problem, l, s.n);
+      rows.errorIteration[l] = s.iteration;
+      if (s.pairs) s.knownFaults = raisedFaultKinds();
+    }
+  }
+  const float e = rows.error[l];
+  return s.errorSign > 0 ? e : -e;
+}
+
+// The next point up from l within the current search, or 0.
+std::int32_t above(const Search& s, std::int32_t l) { return l + 1 < s.upperLimit ? l + 1 : 0; }
+// The next point down from l within the current search, or 0.
+std::int32_t below(const Search& s, std::int32_t l) { return l - 1 > s.lowerLimit ? l - 1 : 0; }
+
+// Whether the pool puts more than one thread on an iteration's errors:
+// then every error is formed ahead, on the threads; otherwise the search
+// forms only the errors it reads, on the calling thread.
+bool errorsGoAhead(const GridProblem& p, std::int32_t n, const SweepPool& pool) {
+  return pool.threadsFor(p.gridCount, static_cast<std::int64_t>(n) * interpolationTermCost) > 1;
+}
+
+// Forms every grid point's error of this iteration on the pool's threads,
+// two points at a time. A pair whose computation raised a fault is left
+// unmarked, so the search forms each of its errors again when it reaches
+// it, in the search's order; an entry the search never reads has no effect.
+void computeErrorsAhead(GridProblem& p, std::int32_t n, std::uint32_t iteration, SweepPool& pool) {
+  EngineRows& rows = p.rows;
+  auto sweep = [&](std::int32_t first, std::int32_t last) {
+    std::int32_t l = first;
+    for (; l < last; l += 2) {
+      const double x[2] = {gridAbscissa(p, l), gridAbscissa(p, l + 1)};
+      double value[2];
+      interpolateAtAbscissaPair(p, x, n, value);
+      rows.error[l] = weightedError(p, l, value[0]);
+      rows.error[l + 1] = weightedError(p, l + 1, value[1]);
+      if (!takeFaultFlags()) rows.errorIteration[l] = rows.errorIteration[l + 1] = iteration;
+    }
+    if (l == last) {
+      rows.error[l] = weightedErrorAt(p, l, n);
+      if (!takeFaultFlags()) rows.errorIteration[l] = iteration;
+    }
+  };
+  pool.sweep(1, p.gridCount, static_cast<std::int64_t>(n) * interpolationTermCost, sweep);
 }
 
 // Point j moves to the top of the ascent that starts at l (whose signed error
@@ -84,7 +189,7 @@ void climbAndSettle(Search& s, std::int32_t l, float errorAtL) {
   for (;;) {
     ++l;
     if (l >= s.upperLimit) break;
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (!(e > s.comparisonLevel)) break;
     s.comparisonLevel = e;
   }
@@ -100,7 +205,7 @@ void descendAndSettle(Search& s, std::int32_t l, float errorAtL) {
   for (;;) {
     --l;
     if (l <= s.lowerLimit) break;
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, below(s, l));
     if (!(e > s.comparisonLevel)) break;
     s.comparisonLevel = e;
   }
@@ -125,14 +230,15 @@ void searchExtremalPoint(Search& s) {
   if (s.j == 2) s.firstErrorLevel = s.comparisonLevel;
   s.comparisonLevel = s.deviation;
 
+  // The point below is read next unless the error above climbs.
   std::int32_t l = point + 1;
   if (l < s.upperLimit) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, point - 1 > s.lowerLimit ? point - 1 : 0);
     if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
   }
 
   for (l = point - 1; l > s.lowerLimit; --l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, s.changeCount == 0 ? below(s, l) : 0);
     if (e > s.comparisonLevel) return descendAndSettle(s, l, e);
     // Once a point has moved, only the nearest neighbour below is tried.
     if (s.changeCount > 0) return keepPoint(s);
@@ -149,7 +255,7 @@ void searchExtremalPoint(Search& s) {
   for (;;) {
     ++l;
     if (l >= s.upperLimit) return keepPoint(s);
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (e > s.comparisonLevel) return climbAndSettle(s, l, e);
   }
 }
@@ -162,12 +268,21 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 }
 
 // The Lagrange weights of the extremal set, independent products: formed on
-// the pool's threads, and one whose product raised a fault formed again
-// here, so that the calling thread's flags end as one pass leaves them.
-void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, WorkerPool& pool) {
+// the pool's threads, two at a time, and a pair whose products raised a
+// fault formed again here one by one, so that the calling thread's flags
+// end as one pass leaves them.
+void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, SweepPool& pool) {
   bool faulted[extremalCapacity + 1];
   auto sweep = [&](std::int32_t first, std::int32_t last) {
-    for (std::int32_t j = first; j <= last; ++j) {
+    std::int32_t j = first;
+    for (; j < last; j += 2) {
+      double weight[2];
+      lagrangeWeightPair(p, j, n, stride, weight);
+      p.lagrangeWeights[j] = weight[0];
+      p.lagrangeWeights[j + 1] = weight[1];
+      faulted[j] = faulted[j + 1] = takeFaultFlags();
+    }
+    if (j == last) {
       p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
       faulted[j] = takeFaultFlags();
     }
@@ -188,10 +303,10 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // `signedDeviation`. The flags are tested where a fault has to end the
 // design: before the zero-weight test and before the deviation is shown.
 Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
-                         WorkerPool& pool) {
+                         SweepPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.abscissae[j] = abscissaOf(p, p.grid[ext[j]]);
+    p.abscissae[j] = gridAbscissa(p, ext[j]);
   }
   const std::int32_t productStride = (p.cosineCount - 1) / 15 + 1;
   formLagrangeWeights(p, n, productStride, pool);
@@ -228,10 +343,12 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, WorkerPool& pool, ErrorTable& table) {
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
+                    SweepPool& pool) {
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, nullptr, n, round32(p.deviation), -deviationSign, 0.0f, 0, 0, 0, 1, 0.0f};
-  if (computeErrorsAhead(p, n, pool, table)) s.ahead = &table;
+  Search s{p, iteration, !ahead, ahead ? 0 : raisedFaultKinds(), n, round32(p.deviation), -deviationSign, 0.0f, 0, 0,
+           0, 1,         0.0f};
+  if (ahead) computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -247,7 +364,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
   s.comparisonLevel = round32(static_cast<long double>(lastErrorLevel) * surplusMargin);
   bool surplusBelow = false;
   for (std::int32_t l = 1; l < s.upperLimit; ++l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, above(s, l));
     if (e > s.comparisonLevel) {
       s.j = n + 1;
       climbAndSettle(s, l, e);
@@ -266,7 +383,7 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
   s.errorSign = -lastErrorSign;
   s.comparisonLevel = round32(static_cast<long double>(s.firstErrorLevel) * surplusMargin);
   for (std::int32_t l = p.gridCount; l > s.lowerLimit; --l) {
-    const float e = signedError(s, l);
+    const float e = signedError(s, l, below(s, l));
     if (e > s.comparisonLevel) {
       s.j = n + 1;
       descendAndSettle(s, l, e);
@@ -286,10 +403,19 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
 
 }  // namespace
 
-EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool) {
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, SweepPool& pool) {
   MaskedRegion masked;
   const std::int32_t n = problem.cosineCount + 1;
-  ErrorTable table;  // refilled by every iteration that computes ahead
+  // With the errors formed ahead on threads every abscissa is needed and
+  // formed now, on the threads too; the calling thread's walk forms them as
+  // it reads them.
+  const bool ahead = errorsGoAhead(problem, n, pool);
+  if (ahead) {
+    formGridAbscissae(problem, pool);
+  } else {
+    for (std::int32_t l = 1; l <= problem.gridCount; ++l) problem.rows.gridAbscissaState[l] = abscissaPending;
+  }
+  for (std::int32_t l = 1; l <= problem.gridCount; ++l) problem.rows.errorIteration[l] = 0;
   trace.end = ExchangeEnd::Interrupted;
   trace.deviationCount = 0;
   problem.iterationCount = 0;
@@ -313,7 +439,8 @@ EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrac
       break;
     }
     previousDeviation = round32(problem.deviation);
-    const Step step = exchangePoints(problem, n, deviationSign, pool, table);
+    const Step step =
+        exchangePoints(problem, n, deviationSign, static_cast<std::uint32_t>(problem.iterationCount), ahead, pool);
     // The search only compares and moves indices within their bounds; a
     // fault in it ends the design here, before the next deviation.
     if (faultRaised()) return EngineOutcome::BrokeDownInRounding;

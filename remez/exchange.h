@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "io/precision.h"
-#include "parallel/worker_pool.h"
+#include "parallel/sweep_pool.h"
 #include "remez/engine_outcome.h"
 #include "remez/grid_problem.h"
 
@@ -41,6 +41,6 @@ struct ExchangeTrace {
 // The weighted errors of a large grid are computed on the pool's threads
 // ahead of each search; the result, and the point where a fault ends the
 // design, are those of the search computing each error itself as it walks.
-EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, WorkerPool& pool);
+EngineOutcome runExchange(GridProblem& problem, std::int32_t limit, ExchangeTrace& trace, SweepPool& pool);
 
 }  // namespace filterdesign::detail

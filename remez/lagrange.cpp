@@ -7,7 +7,9 @@
 namespace filterdesign::detail {
 
 // The running product, x, each term and both sums are 64-bit variables: each
-// operation is extended and its result is rounded when it is stored.
+// operation is extended and its result is rounded when it is stored. The
+// engine calls these with every exception masked, so the sums' roundings do
+// not wait (round64Masked).
 
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride) {
   double product = 1.0;
@@ -15,29 +17,79 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
   for (std::int32_t first = 1; first <= stride; ++first) {
     for (std::int32_t j = first; j <= m; j += stride) {
       if (j == k) continue;
-      product = round64(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
+      product = round64Masked(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
     }
   }
   return round64(1.0L / product);
+}
+
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]) {
+  double product[2] = {1.0, 1.0};
+  const double xk[2] = {problem.abscissae[k], problem.abscissae[k + 1]};
+  for (std::int32_t first = 1; first <= stride; ++first) {
+    for (std::int32_t j = first; j <= m; j += stride) {
+      const double xj = problem.abscissae[j];
+      if (j != k) product[0] = round64Masked(2.0L * product[0] * (static_cast<long double>(xk[0]) - xj));
+      if (j != k + 1) product[1] = round64Masked(2.0L * product[1] * (static_cast<long double>(xk[1]) - xj));
+    }
+  }
+  weight[0] = round64(1.0L / product[0]);
+  weight[1] = round64(1.0L / product[1]);
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {
   return round64(cosl(static_cast<long double>(problem.twoPi) * frequency));
 }
 
-double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m) {
-  double numerator = 0.0;
-  double denominator = 0.0;
-  for (std::int32_t j = 1; j <= m; ++j) {
+namespace {
+
+// The sums of interpolateAtAbscissa from term `first` on, after the terms
+// before it have left `numerator` and `denominator`.
+double interpolateFrom(const GridProblem& problem, double x, std::int32_t m, std::int32_t first, double numerator,
+                       double denominator) {
+  for (std::int32_t j = first; j <= m; ++j) {
     const long double difference = static_cast<long double>(x) - problem.abscissae[j];
     // A second grid point of the same frequency as an extremal point: the
     // polynomial's value there, instead of a division by zero.
     if (difference == 0.0L) return problem.ordinates[j];
-    const double term = round64(problem.lagrangeWeights[j] / difference);
-    denominator = round64(static_cast<long double>(denominator) + term);
-    numerator = round64(numerator + static_cast<long double>(term) * problem.ordinates[j]);
+    const double term = round64Masked(problem.lagrangeWeights[j] / difference);
+    denominator = round64Masked(static_cast<long double>(denominator) + term);
+    numerator = round64Masked(numerator + static_cast<long double>(term) * problem.ordinates[j]);
   }
   return round64(static_cast<long double>(numerator) / denominator);
+}
+
+}  // namespace
+
+double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m) {
+  return interpolateFrom(problem, x, m, 1, 0.0, 0.0);
+}
+
+void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2], std::int32_t m, double (&value)[2]) {
+  double numerator[2] = {0.0, 0.0};
+  double denominator[2] = {0.0, 0.0};
+  for (std::int32_t j = 1; j <= m; ++j) {
+    const long double difference0 = static_cast<long double>(x[0]) - problem.abscissae[j];
+    const long double difference1 = static_cast<long double>(x[1]) - problem.abscissae[j];
+    // An abscissa met: that value is its ordinate, and the other goes on
+    // alone from this term, as a call of its own would.
+    if (difference0 == 0.0L || difference1 == 0.0L) {
+      value[0] = difference0 == 0.0L ? problem.ordinates[j]
+                                     : interpolateFrom(problem, x[0], m, j, numerator[0], denominator[0]);
+      value[1] = difference1 == 0.0L ? problem.ordinates[j]
+                                     : interpolateFrom(problem, x[1], m, j, numerator[1], denominator[1]);
+      return;
+    }
+    const double term0 = round64Masked(problem.lagrangeWeights[j] / difference0);
+    const double term1 = round64Masked(problem.lagrangeWeights[j] / difference1);
+    denominator[0] = round64Masked(static_cast<long double>(denominator[0]) + term0);
+    denominator[1] = round64Masked(static_cast<long double>(denominator[1]) + term1);
+    numerator[0] = round64Masked(numerator[0] + static_cast<long double>(term0) * problem.ordinates[j]);
+    numerator[1] = round64Masked(numerator[1] + static_cast<long double>(term1) * problem.ordinates[j]);
+  }
+  value[0] = round64(static_cast<long double>(numerator[0]) / denominator[0]);
+  value[1] = round64(static_cast<long double>(numerator[1]) / denominator[1]);
 }
 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {

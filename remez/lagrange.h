@@ -14,12 +14,22 @@ namespace filterdesign::detail {
 // running product of many abscissae in range.
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride);
 
+// The weights of k and k + 1 at once, with the bits of two calls of
+// lagrangeWeight: the two chains of products overlap.
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]);
+
 // The abscissa of a normalized frequency: cos(twoPi f), rounded to 64 bits.
 double abscissaOf(const GridProblem& problem, long double frequency);
 
 // The polynomial through (abscissae(j), ordinates(j)), j = 1..m, at the
 // abscissa x. At an abscissa itself it is ordinates(j).
 double interpolateAtAbscissa(const GridProblem& problem, double x, std::int32_t m);
+
+// The same at two abscissae at once, value[i] at x[i], with the bits of two
+// calls of interpolateAtAbscissa: the two independent chains of roundings
+// overlap, so a pair costs little more than one.
+void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2], std::int32_t m, double (&value)[2]);
 
 // The same at frequency grid(gridIndex), that is at abscissaOf(grid(gridIndex)).
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m);

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "library/filter_design.h"
 
 namespace {
 
@@ -85,7 +90,8 @@ TEST_P(Converging, CertificateHoldsAndIsTight) {
   const bool centreCosine = s.numtaps % 2 == 1 && s.type == FilterType::Multiband;
   EXPECT_EQ(d.extremalFrequencies.size(), static_cast<std::size_t>(s.numtaps / 2 + 1 + (centreCosine ? 1 : 0)));
   // No independent evaluation finds more than the upper bound.
-  EXPECT_LE(denseError(s, d, 4000), static_cast<long double>(d.certificate.upper));
+  EXPECT_LE(denseError(s, d, 8 * s.numtaps > 4000 ? 8 * s.numtaps : 4000),
+            static_cast<long double>(d.certificate.upper));
   // The taps' symmetry.
   const bool antisymmetric = s.type != FilterType::Multiband;
   for (std::size_t m = 0; m < d.taps.size(); ++m) {
@@ -103,7 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                                              Band::constant(0.35, 0.5, 0, 3)})},
         ConvergingCase{"OddHilbert", spec(31, {Band::constant(0.05, 0.45, 1)}, FilterType::Hilbert)},
         ConvergingCase{"EvenHilbert", spec(30, {Band::constant(0.05, 0.5, 1)}, FilterType::Hilbert)},
-        ConvergingCase{"LinearPassband", spec(41, {Band::linear(0, 0.1, 1, 1.5), Band::constant(0.2, 0.5, 0)})}),
+        ConvergingCase{"LinearPassband", spec(41, {Band::linear(0, 0.1, 1, 1.5), Band::constant(0.2, 0.5, 0)})},
+        ConvergingCase{"EvenDifferentiatorInHertz",
+                       spec(32, {Band::constant(0, 3000, 0.001)}, FilterType::Differentiator, 8000)},
+        ConvergingCase{"OddDifferentiatorWithStopband",
+                       spec(31, {Band::constant(0, 0.3, 1), Band::constant(0.35, 0.5, 0)}, FilterType::Differentiator)},
+        ConvergingCase{"TouchingBands", spec(45, {Band::linear(0, 0.05, 1, 1.1), Band::linear(0.05, 0.1, 1.1, 1),
+                                                  Band::constant(0.16, 0.5, 0)})},
+        ConvergingCase{"LongLowpass1025",
+                       spec(1025, {Band::constant(0, 1.0 / 128, 1), Band::constant(1.0 / 64, 0.5, 0)})}),
     [](const ::testing::TestParamInfo<ConvergingCase>& c) { return std::string(c.param.name); });
 
 struct RefusedCase {
@@ -156,5 +170,148 @@ INSTANTIATE_TEST_SUITE_P(
                     "band 1: desired value nan at the lower edge is not finite"},
         RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
+
+struct OptionCase {
+  const char* name;
+  DesignOptions options;
+  const char* message;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+
+DesignOptions withOptions(std::int32_t density, std::int32_t limit, double tolerance, std::int32_t threads) {
+  DesignOptions o;
+  o.gridDensity = density;
+  o.iterationLimit = limit;
+  o.gapTolerance = tolerance;
+  o.threads = threads;
+  return o;
+}
+
+class RefusedOption : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(RefusedOption, NamesTheArgument) {
+  const Design d = filterdesign::designExtended(spec(33, {Band::constant(0, 0.2, 1)}), GetParam().options);
+  EXPECT_EQ(d.status, DesignStatus::InvalidRequest);
+  EXPECT_EQ(d.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOption,
+    ::testing::Values(
+        OptionCase{"DensityBelow4", withOptions(3, 100, 1e-6, 0), "gridDensity 3 is below 4"},
+        OptionCase{"NoIterations", withOptions(16, 0, 1e-6, 0), "iterationLimit 0 is outside 1 to 100000"},
+        OptionCase{"ZeroTolerance", withOptions(16, 100, 0, 0), "gapTolerance 0 is not a positive finite number"},
+        OptionCase{"NegativeThreads", withOptions(16, 100, 1e-6, -1), "threads -1 is below 0"}),
+    [](const ::testing::TestParamInfo<OptionCase>& c) { return std::string(c.param.name); });
+
+TEST(ExtendedFunctions, DesiredAndWeightFunctionsGiveTheSameDesignAsTheirForms) {
+  // A line and a constant weight given as functions of frequency (in Hz).
+  FilterSpec asForms =
+      spec(41, {Band::linear(0, 1000, 1, 1.2), Band::constant(1500, 4000, 0, 5)}, FilterType::Multiband, 8000);
+  FilterSpec asFunctions = asForms;
+  asFunctions.bands[0].desiredFunction = [](double f) { return 1.0 + 0.2 * f / 1000.0; };
+  asFunctions.bands[1].weightFunction = [](double) { return 5.0; };
+  const Design a = filterdesign::designExtended(asForms);
+  const Design b = filterdesign::designExtended(asFunctions);
+  ASSERT_EQ(a.status, DesignStatus::Converged) << a.message;
+  ASSERT_EQ(b.status, DesignStatus::Converged) << b.message;
+  EXPECT_NEAR(b.deviation, a.deviation, 1e-9 * a.deviation);
+  for (std::size_t m = 0; m < a.taps.size(); ++m) EXPECT_NEAR(b.taps[m], a.taps[m], 1e-9);
+}
+
+TEST(ExtendedFunctions, RefusalsNameTheBandAndTheValue) {
+  FilterSpec s = spec(33, {Band::constant(0, 0.2, 1), Band::constant(0.3, 0.5, 0)});
+  s.bands[1].weightFunction = [](double f) { return f > 0.4 ? -1.0 : 1.0; };
+  Design d = filterdesign::designExtended(s);
+  EXPECT_EQ(d.status, DesignStatus::InvalidRequest);
+  EXPECT_EQ(d.message.rfind("band 2: the weight function gives -1 at 0.4", 0), 0u) << d.message;
+  s.bands[1].weightFunction = {};
+  s.bands[0].desiredFunction = [](double) -> double { throw std::runtime_error("no"); };
+  d = filterdesign::designExtended(s);
+  EXPECT_EQ(d.status, DesignStatus::InvalidRequest);
+  EXPECT_EQ(d.message, "band 1: the desired function threw at 0") << d.message;
+}
+
+TEST(ExtendedBands, SplittingABandAtAnEdgeKeepsTheDeviation) {
+  // A CIC compensator's rising passband, whole and split where the two
+  // parts touch.
+  const double top = 1.001509250092234, edge = 1.0 / 6000, at = 1 + (top - 1) * edge / 0.0105;
+  const Band stop = Band::constant(0.05616666666666665, 0.5, 0);
+  const Design whole = filterdesign::designExtended(spec(128, {Band::linear(0, 0.0105, 1, top), stop}));
+  const Design split = filterdesign::designExtended(
+      spec(128, {Band::linear(0, edge, 1, at), Band::linear(edge, 0.0105, at, top), stop}));
+  ASSERT_EQ(whole.status, DesignStatus::Converged) << whole.message;
+  ASSERT_EQ(split.status, DesignStatus::Converged) << split.message;
+  EXPECT_NEAR(split.deviation, whole.deviation, 1e-6 * whole.deviation);
+}
+
+TEST(ExtendedBands, ManyNarrowBandsEndQuickly) {
+  std::vector<Band> bands;
+  for (int b = 0; b < 23; ++b) bands.push_back(Band::constant(b * 0.5 / 23, (b + 0.6) * 0.5 / 23, b % 2));
+  const auto start = std::chrono::steady_clock::now();
+  const Design d = filterdesign::designExtended(spec(13, bands));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0);
+  ASSERT_TRUE(d.hasTaps()) << d.message;
+  for (double tap : d.taps) EXPECT_TRUE(std::isfinite(tap));
+  EXPECT_EQ(d.transitionPeaks.size(), 22u);
+  EXPECT_LE(d.certificate.lower, d.certificate.upper);
+}
+
+TEST(ExtendedFloor, ADesignBelowTheRoundingOfItsTapsSaysSo) {
+  // 401 taps with a transition of 0.05: its best error is far below what
+  // 64-bit taps hold.
+  const Design d =
+      filterdesign::designExtended(spec(401, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0.01)}));
+  EXPECT_EQ(d.status, DesignStatus::GapAboveTolerance);
+  EXPECT_NE(d.message.find("below what 64-bit taps resolve"), std::string::npos) << d.message;
+  ASSERT_EQ(d.taps.size(), 401u);
+  for (double tap : d.taps) ASSERT_TRUE(std::isfinite(tap));
+  EXPECT_LT(d.certificate.upper, 1e-12);
+  EXPECT_GE(d.bandDeviationsDb[1], -40.0001);  // 0.01 plus a deviation near 1e-14
+}
+
+TEST(ExtendedAgainstExact, TapsAgreeWithTheExactPathOnItsDesigns) {
+  // The exact path is equiripple on its grid in 32-bit stores; the taps of
+  // the two paths agree to a part in a thousand, signs and order alike.
+  struct Case {
+    std::int32_t length;
+    FilterType type;
+    double lower, upper, desired;
+  };
+  for (const Case c : {Case{33, FilterType::Multiband, 0, 0.2, 1}, Case{32, FilterType::Differentiator, 0, 0.4, 1},
+                       Case{31, FilterType::Differentiator, 0, 0.4, 1}, Case{31, FilterType::Hilbert, 0.05, 0.45, 1},
+                       Case{30, FilterType::Hilbert, 0.05, 0.45, 1}}) {
+    filterdesign::DesignRequest r;
+    r.filterLength = c.length;
+    r.type = c.type;
+    r.bandCount = c.type == FilterType::Multiband ? 2 : 1;
+    r.edges[0] = c.lower, r.edges[1] = c.upper, r.edges[2] = 0.3, r.edges[3] = 0.5;
+    r.desired[0] = c.desired, r.weights[0] = 1, r.desired[1] = 0, r.weights[1] = 1;
+    const filterdesign::DesignResult exact = filterdesign::designFilter(r);
+    std::vector<Band> bands{Band::constant(c.lower, c.upper, c.desired)};
+    if (r.bandCount == 2) bands.push_back(Band::constant(0.3, 0.5, 0));
+    const Design extended = filterdesign::designExtended(spec(c.length, bands, c.type));
+    ASSERT_EQ(extended.status, DesignStatus::Converged) << extended.message;
+    double largest = 0;
+    for (std::int32_t m = 0; m < c.length; ++m) largest = std::fmax(largest, std::fabs(exact.taps[m]));
+    for (std::int32_t m = 0; m < c.length; ++m) {
+      EXPECT_NEAR(extended.taps[static_cast<std::size_t>(m)], exact.taps[m], 1e-3 * largest)
+          << "length " << c.length << " type " << static_cast<int>(c.type) << " tap " << m;
+    }
+  }
+}
+
+TEST(ExtendedEnvironment, TheCallersRoundingIsKeptAndDoesNotChangeTheDesign) {
+  const FilterSpec s = spec(33, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0)});
+  const Design plain = filterdesign::designExtended(s);
+  std::fesetround(FE_UPWARD);
+  const Design upward = filterdesign::designExtended(s);
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(mode, FE_UPWARD);
+  EXPECT_EQ(upward.taps, plain.taps);
+}
 
 }  // namespace

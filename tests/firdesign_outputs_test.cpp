@@ -2,6 +2,7 @@
 // file, checked against properties that make them right and against the
 // edge cases of the response range and the result files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -225,6 +226,22 @@ TEST(ResponseRange, HugeStopIsCutNotConverted) {
   EXPECT_EQ(o.response.size(), 4001u);
 }
 
+// FSTART and FSTOP are divided by the sampling frequency in extended
+// precision before they are stored in 32 bits: with this sampling frequency
+// a quotient formed in 64 bits rounds to the neighbouring 32-bit value, and
+// the row at 100.396 Hz shows another response.
+TEST(ResponseRange, StartAndStopAreDividedInExtendedPrecision) {
+  ScratchDir dir;
+  Outputs o = design({"L", "799.9996662141285", "100,110", "101,1,2,16", "0,99.2,100.8,399.99", "1,0", "1,1"}, dir);
+  ASSERT_EQ(o.run.exitCode, 0) << o.run.err;
+  std::vector<std::string> rows;
+  for (const std::string& record : o.listing) {
+    if (record.rfind("             100.396 ", 0) == 0) rows.push_back(record);
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], "             100.396             .401656900           -7.922895000");
+}
+
 TEST(BandTable, FiveBandsMakeTwoGroups) {
   ScratchDir dir;
   Outputs o = design(
@@ -269,11 +286,13 @@ TEST(ResultFiles, ExistingCoefficientFileIsReportedAfterTheListing) {
   EXPECT_FALSE(fileExists(dir.file("out.rsp")));
 }
 
+// An existing file and a symbolic link to no file are both existing names.
 TEST(ResultFiles, ExistingResponseFileNameIsAskedAgain) {
   ScratchDir dir;
   writeFile(dir.file("taken.rsp"), "x");
+  ASSERT_EQ(symlink("nowhere.rsp", dir.file("dangling.rsp").c_str()), 0);
   Design d{"D", "8000", "0,4000", "11,1,2,16", "0,1000,2000,4000", "1,0", "1,1"};
-  ProgramRun run = runProgram("firdesign", dir.path(), answers(d, "y\ntaken.rsp\ntaken.rsp\nnew.rsp\n"));
+  ProgramRun run = runProgram("firdesign", dir.path(), answers(d, "y\ntaken.rsp\ndangling.rsp\nnew.rsp\n"));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string ask = " ENTER FILENAME: ";
   const std::string refused = " \a\r\nFILE ALREADY EXISTS. USE ANOTHER NAME.";
@@ -281,6 +300,7 @@ TEST(ResultFiles, ExistingResponseFileNameIsAskedAgain) {
                            refused + "\r\n" + ask.substr(1) + refused + "\r\n" + ask.substr(1) + "\r\n";
   EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
   EXPECT_EQ(readFile(dir.file("taken.rsp")), "x");
+  EXPECT_FALSE(fileExists(dir.file("nowhere.rsp")));
   EXPECT_EQ(splitRecords(readFile(dir.file("new.rsp"))).size(), 201u);
 }
 

@@ -9,6 +9,8 @@
 #include <cfenv>
 #include <cstdint>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,39 @@ TEST(SmallWork, StaysOnTheCallingThreadAndStartsNothing) {
   EXPECT_EQ(processThreadCount(), started);
 }
 
+// How many threads a sweep gets: one per minimumWork of its work, rounded
+// down (no second thread until there is work for two), never more than its
+// items or the pool's threads. The sweep runs on at most that many threads,
+// a sweep of one on the calling thread alone.
+TEST(SweepThreads, OnePerMinimumOfWorkAndNoMoreThanItsItems) {
+  constexpr std::int64_t minimum = 1000;
+  struct Case {
+    std::int32_t items;
+    std::int64_t itemCost;
+    std::int32_t threads;
+  } cases[] = {
+      {10, 199, 1},          {10, 200, 2},          {10, 299, 2},          {10, 300, 3},          {1999, 1, 1},
+      {2000, 1, 2},          {2000, 0, 2},          {2, minimum * 100, 2}, {3, minimum * 100, 3}, {7, minimum * 100, 7},
+      {9, minimum * 100, 8}, {1, minimum * 100, 1}, {100000, 1000, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.items) + " items of cost " + std::to_string(c.itemCost));
+    WorkerPool pool(8, minimum);
+    EXPECT_EQ(pool.threadsFor(c.items, c.itemCost), c.threads);
+    std::mutex seenMutex;
+    std::set<std::thread::id> seen;
+    auto body = [&](std::int32_t, std::int32_t) {
+      std::lock_guard<std::mutex> lock(seenMutex);
+      seen.insert(std::this_thread::get_id());
+    };
+    pool.sweep(1, c.items, c.itemCost, body);
+    EXPECT_LE(static_cast<std::int32_t>(seen.size()), c.threads);
+    if (c.threads == 1) {
+      EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+    }
+  }
+}
+
 TEST(ThreadCount, SettingOrTheCpusTheProcessMayUse) {
   cpu_set_t cpus;
   ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
@@ -178,6 +213,12 @@ TEST(ThreadCount, SettingOrTheCpusTheProcessMayUse) {
                         {"4x", usable},
                         {"", usable},
                         {"100000", maxPoolThreads},
+                        // Past 32 and 64 bits a whole number still asks for
+                        // more threads than the pool takes; it never wraps.
+                        {"4294967297", maxPoolThreads},
+                        {"18446744073709551617", maxPoolThreads},
+                        {"99999999999999999999999999999999999999", maxPoolThreads},
+                        {"0004", 4},
                         {nullptr, usable}};
   for (const Case& c : cases) {
     if (c.setting == nullptr) {

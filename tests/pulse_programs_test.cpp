@@ -152,6 +152,17 @@ TEST(PulseFiles, ZeroTruncationLimitLeavesOneTap) {
   }
 }
 
+// Each tap is the pulse times (window times sqrt(T)), grouped so, in 64
+// bits: FS 2400, M 14, L 12 and ALPHA 0 is a case whose 28th tap shows the
+// grouping in its last digits.
+TEST(PulseFiles, TapProductGrouping) {
+  ScratchDir dir;
+  expectNormalEnd(runIn(generators[0], dir, runAnswers("2400", "14", "12", "0")));
+  const auto taps = fileRecords(dir.file("out.lst"));
+  ASSERT_EQ(taps.size(), 337U);
+  EXPECT_EQ(taps[27], "      -10.071428571428570   9.786248070401732E-004");
+}
+
 // M = 1, L = 1: one subfilter holding the taps at t = -T and t = 0; the tap
 // at t = +T is in none.
 TEST(PulseFiles, OneSamplePerBaud) {

@@ -104,4 +104,36 @@ TEST(InterpolateAt, AtAnAbscissaItselfGivesItsOrdinate) {
   EXPECT_EQ(interpolateAt(*p, 1, 4), p->ordinates[3]);
 }
 
+// The pairs give the bits of two single calls, for every pair of weights and
+// for pairs of abscissae among which one or both fall on an extremal
+// abscissa, before, at or after the other's.
+TEST(Pairs, GiveTheBitsOfTwoSingleCalls) {
+  std::vector<double> frequencies;
+  for (int j = 0; j < 40; ++j) frequencies.push_back(0.5 * j / 39.0 + (j % 3) * 1e-4);
+  auto p = problemWithAbscissae(frequencies);
+  const int m = 40;
+  for (int stride : {1, 3}) {
+    for (int k = 1; k < m; ++k) {
+      double weight[2];
+      lagrangeWeightPair(*p, k, m, stride, weight);
+      EXPECT_EQ(weight[0], lagrangeWeight(*p, k, m, stride)) << k;
+      EXPECT_EQ(weight[1], lagrangeWeight(*p, k + 1, m, stride)) << k + 1;
+    }
+  }
+  for (int j = 1; j <= m; ++j) {
+    p->lagrangeWeights[j] = lagrangeWeight(*p, j, m, 3);
+    p->ordinates[j] = std::sin(0.37 * j);
+  }
+  const double* a = p->abscissae;
+  const double cases[][2] = {{0.3, -0.7},  {a[1], 0.2},   {0.2, a[1]},   {a[17], a[5]},  {a[5], a[17]},
+                             {a[9], a[9]}, {a[40], -0.9}, {-1.0, a[40]}, {0.999, 0.1234}};
+  for (const auto& c : cases) {
+    const double x[2] = {c[0], c[1]};
+    double value[2];
+    interpolateAtAbscissaPair(*p, x, m, value);
+    EXPECT_EQ(value[0], interpolateAtAbscissa(*p, x[0], m)) << x[0];
+    EXPECT_EQ(value[1], interpolateAtAbscissa(*p, x[1], m)) << x[1];
+  }
+}
+
 }  // namespace

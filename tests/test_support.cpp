@@ -11,8 +11,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,12 +43,58 @@ ProgramRun runProgram(const std::string& program, const std::string& workDir, co
   return runProgramWith(program, workDir, input, setting);
 }
 
+namespace {
+
+// A copy of a built program that a user without root's privileges can run:
+// the build folder may lie under a folder only root can enter (a clone under
+// a mode-0700 folder such as /root or what mktemp -d makes). The copy lives
+// in a folder of its own under /tmp, both open to everyone for reading and
+// running, and goes with the object.
+class StagedProgram {
+ public:
+  explicit StagedProgram(const std::string& program) {
+    char templ[] = "/tmp/fdstage.XXXXXX";
+    const char* made = mkdtemp(templ);
+    if (made == nullptr) throw std::runtime_error("mkdtemp");
+    folder_ = made;
+    path_ = folder_ + "/" + program;
+    std::error_code ec;
+    std::filesystem::copy_file(programPath(program), path_, ec);
+    if (ec || chmod(path_.c_str(), 0755) != 0 || chmod(folder_.c_str(), 0755) != 0) {
+      std::filesystem::remove_all(folder_, ec);
+      throw std::runtime_error("cannot stage " + program + " in " + folder_);
+    }
+  }
+  ~StagedProgram() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  StagedProgram(const StagedProgram&) = delete;
+  StagedProgram& operator=(const StagedProgram&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_, path_;
+};
+
+// What a child that cannot start the program says on its standard error
+// before its exit code.
+void childFailure(const char* text) {
+  const ssize_t written = write(2, text, std::strlen(text));
+  (void)written;
+}
+
+}  // namespace
+
 ProgramRun runProgramWith(const std::string& program, const std::string& workDir, const std::string& input,
                           const RunSetting& setting) {
   const std::vector<std::string>& args = setting.args;
+  const bool dropPrivileges = setting.unprivileged && geteuid() == 0;
+  std::unique_ptr<StagedProgram> staged;
+  if (dropPrivileges) staged = std::make_unique<StagedProgram>(program);
+  const std::string path = staged ? staged->path() : programPath(program);
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
-  std::string path = programPath(program);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -54,15 +102,23 @@ ProgramRun runProgramWith(const std::string& program, const std::string& workDir
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-    if (chdir(workDir.c_str()) != 0) _exit(126);
+    if (chdir(workDir.c_str()) != 0) {
+      childFailure("test harness: cannot enter the work folder\n");
+      _exit(126);
+    }
     if (!setting.inputFile.empty()) {
       const int file = open(setting.inputFile.c_str(), O_RDONLY);
-      if (file < 0 || dup2(file, 0) < 0) _exit(126);
+      if (file < 0 || dup2(file, 0) < 0) {
+        childFailure("test harness: cannot open the input file\n");
+        _exit(126);
+      }
       close(file);
     }
-    if (setting.unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      _exit(125);
+    if (dropPrivileges) {
+      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+        childFailure("test harness: cannot become user 65534\n");
+        _exit(125);
+      }
     }
     resetChildProcess(setting.fileSizeLimit);
     std::vector<char*> argv;
@@ -70,6 +126,7 @@ ProgramRun runProgramWith(const std::string& program, const std::string& workDir
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(path.c_str(), argv.data());
+    childFailure("test harness: cannot start the program\n");
     _exit(127);
   }
   close(inPipe[0]);

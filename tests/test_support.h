@@ -39,7 +39,8 @@ struct RunSetting {
   std::string inputFile;
   // When the tests run as root: the program runs as user and group 65534,
   // so that the permission bits of a file hold for it (workDir must then be
-  // open to everyone).
+  // open to everyone). It runs from a copy staged under /tmp for the run,
+  // since that user may not reach the build folder.
   bool unprivileged = false;
 };
 ProgramRun runProgramWith(const std::string& program, const std::string& workDir, const std::string& input,

@@ -4,6 +4,7 @@ import ctypes
 import ctypes.util
 import signal
 import threading
+import time
 import unittest
 import warnings
 
@@ -28,20 +29,51 @@ def summary(design):
 
 class Threads(unittest.TestCase):
     def test_eight_designs_at_once_equal_the_sequential_results(self):
-        sequential = [summary(firdesign.remez(**case)) for case in THREAD_DESIGNS]
-        results = [None] * len(THREAD_DESIGNS)
-        start = threading.Barrier(len(THREAD_DESIGNS))
+        # Both paths: the exact one on its own threads, the extended one on
+        # the module's shared pool.
+        for exact in (True, False):
+            with self.subTest(exact=exact):
+                cases = [dict(case, exact=exact) for case in THREAD_DESIGNS]
+                sequential = [summary(firdesign.remez(**case)) for case in cases]
+                results = [None] * len(cases)
+                start = threading.Barrier(len(cases))
 
-        def work(index):
-            start.wait()
-            results[index] = [summary(firdesign.remez(**THREAD_DESIGNS[index])) for _ in range(REPEATS)]
+                def work(index):
+                    start.wait()
+                    results[index] = [summary(firdesign.remez(**cases[index])) for _ in range(REPEATS)]
 
-        threads = [threading.Thread(target=work, args=(index,)) for index in range(len(THREAD_DESIGNS))]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-        self.assertEqual(results, [[design] * REPEATS for design in sequential])
+                threads = [threading.Thread(target=work, args=(index,)) for index in range(len(cases))]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                self.assertEqual(results, [[design] * REPEATS for design in sequential])
+
+
+class GlobalInterpreterLock(unittest.TestCase):
+    def test_callables_run_on_the_calling_thread_and_the_exchange_without_the_lock(self):
+        calls = []
+        finished = []
+
+        def weight(f):
+            calls.append((threading.get_ident(), time.monotonic()))
+            return 1.0 + f
+
+        def design():
+            firdesign.remez(1025, [0, 1 / 128, 1 / 64, 0.5], [1, 0], [1, weight], threads=1)
+            finished.append(time.monotonic())
+
+        worker = threading.Thread(target=design)
+        worker.start()
+        ticks = []
+        while worker.is_alive():
+            ticks.append(time.monotonic())
+            time.sleep(0.001)
+        worker.join()
+        self.assertEqual({ident for ident, _ in calls}, {worker.ident})
+        last_call = max(moment for _, moment in calls)
+        # This thread ran while the exchange did, after the last callable.
+        self.assertTrue(any(last_call < tick < finished[0] for tick in ticks))
 
 
 class _FloatingPointState:
@@ -63,16 +95,18 @@ class _FloatingPointState:
 
 def _failing_and_good_calls():
     return [
-        ("converged design", lambda: firdesign.remez(31, [0, 0.1, 0.2, 0.5], [1, 0])),
-        ("breakdown", lambda: firdesign.remez(21, [0, 0.25, 0.25, 0.5], [1, 0])),
-        ("zero weight", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, 0], [1, 0])),
-        ("too few grid points", lambda: firdesign.remez(21, [0.125, 0.125], [1])),
-        ("overflowing desired value", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1e300, 0])),
+        ("converged design", lambda: firdesign.remez(31, [0, 0.1, 0.2, 0.5], [1, 0], exact=True)),
+        ("extended design", lambda: firdesign.remez(31, [0, 0.1, 0.2, 0.5], [1, 0])),
+        ("breakdown", lambda: firdesign.remez(21, [0, 0.25, 0.25, 0.5], [1, 0], exact=True)),
+        ("refused weight", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, 0], [1, 0])),
+        ("overflowing desired value", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1e300, 0], exact=True)),
         ("zero sampling frequency", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, 0], fs=0.0)),
-        ("refused length", lambda: firdesign.remez(401, [0, 0.125, 0.2, 0.5], [1, 0])),
+        ("refused length", lambda: firdesign.remez(401, [0, 0.125, 0.2, 0.5], [1, 0], exact=True)),
+        ("callable raising", lambda: firdesign.remez(21, [0, 0.125, 0.2, 0.5], [1, lambda f: 1 / 0])),
         ("pulse taps", lambda: firdesign.srrc(2400.0, 4, 2, 0.5)),
         ("refused pulse", lambda: firdesign.rc(0.0, 4, 2, 0.5)),
         ("minimum length", lambda: firdesign.minimum_length([0, 0.1, 0.2, 0.5], [1, 0], [0.05, 0.01])),
+        ("response", lambda: firdesign.freqz([1.0, 2.0], 16)),
     ]
 
 
@@ -85,7 +119,7 @@ class InterpreterState(unittest.TestCase):
             with self.subTest(what):
                 try:
                     run()
-                except firdesign.DesignError:
+                except (ValueError, ZeroDivisionError):  # DesignError included
                     pass
                 self.assertIs(signal.getsignal(signal.SIGFPE), handler)
                 self.assertEqual(numpy.geterr(), numpy_errors)

@@ -65,7 +65,14 @@ class Shapes(unittest.TestCase):
             self.assertEqual((g.shape, subfilters.shape), ((1025,), (512, 2)))
 
     def test_refusals(self):
-        refused = [(0.0, 4, 2, 0.5), (-2400.0, 4, 2, 0.5), (math.nan, 4, 2, 0.5), (2400.0, 0, 2, 0.5),
+        # fs is checked first, as remez checks it, in the module's words.
+        for call in (firdesign.srrc, firdesign.rc):
+            for fs in (0.0, -2400.0, math.nan, math.inf):
+                with self.subTest(call=call.__name__, fs=fs), self.assertRaises(ValueError) as caught:
+                    call(fs, 4, 2, 0.5)
+                self.assertNotIsInstance(caught.exception, firdesign.DesignError)
+                self.assertIn("fs must be finite and greater than 0, not " + repr(fs), str(caught.exception))
+        refused = [(2400.0, 0, 2, 0.5),
                    (2400.0, -4, 2, 0.5), (2400.0, 513, 0, 0.5), (2400.0, 4, -1, 0.5), (2400.0, 513, 1, 0.5),
                    (2400.0, 2**40, 2**40, 0.5), (2400.0, 4, 2**31, 0.5), (2400.0, 4, 2, -0.01),
                    (2400.0, 4, 2, 1.01), (2400.0, 4, 2, math.nan), (2400.0, 4, 2, math.inf)]

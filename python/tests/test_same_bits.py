@@ -2,9 +2,11 @@
 taps (as the coefficient file holds them), the same deviation on every
 console line, band deviations and extremal frequencies as the listing shows
 them, and, when the design cannot be made, the same named outcome after the
-same deviation lines."""
+same deviation lines. Every call here is on the exact path (exact=True),
+and takes what the program would report (strict=False)."""
 import random
 import unittest
+import warnings
 
 import firdesign
 from program_runs import (GOLDEN_DIR, answers_for, deviation_lines, expected_texts, golden_run, read_answers,
@@ -17,18 +19,34 @@ def _case(numtaps, type, bands, desired, weight, grid_density=16, fs=8000.0):
                 grid_density=grid_density, fs=fs)
 
 
-# Requests the engine cannot carry through, one per named outcome, and
-# designs that end in the program's failure-to-converge notice.
+def exact_remez(**case):
+    """remez on the exact path as the program runs it: designs that did not
+    converge are returned, and the program's grid density 0 (its default)
+    is the module's 16."""
+    arguments = dict(case, exact=True, strict=False)
+    arguments["grid_density"] = case["grid_density"] or 16
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", firdesign.ForcedZeroWarning)
+        return firdesign.remez(**arguments)
+
+
+# Requests the engine cannot carry through, one per named outcome the
+# module's checks still let reach it, and a design that ends in the
+# program's failure-to-converge notice.
 NAMED_OUTCOMES = [
-    ("too_few_grid_points", _case(21, "bandpass", [1000.0, 1000.0], [1.0], [1.0])),
-    ("grid_spacing_below_precision",
-     _case(21, "bandpass", [800.0, 3200.0, 2400.0, 0.0008], [1.0, 0.0], [1.0, 1.0])),
-    ("symmetry_factor_zero", _case(20, "differentiator", [0.0, 0.0, 1000.0, 3000.0], [1.0, 1.0], [1.0, 1.0])),
-    ("zero_weight", _case(21, "bandpass", [0.0, 1000.0, 1500.0, 4000.0], [1.0, 0.0], [1.0, 0.0])),
     ("broke_down_in_rounding", _case(21, "bandpass", [0.0, 2000.0, 2000.0, 4000.0], [1.0, 0.0], [1.0, 1.0])),
     ("broke_down_in_rounding",
      _case(110, "differentiator", [0.01, 0.021, 0.021, 0.1645], [0.0, 1.0], [6.0, 10.0], 12, 1.0)),
     ("deviation_stalled", _case(99, "bandpass", [161.0, 580.0], [1.0], [6.0], 9, 2000.0)),
+]
+
+# Requests that once reached the engine's named outcomes and are now
+# refused by the module's own checks first, with the argument named.
+REFUSED_FIRST = [
+    ("bands", _case(21, "bandpass", [1000.0, 1000.0], [1.0], [1.0])),
+    ("bands", _case(21, "bandpass", [800.0, 3200.0, 2400.0, 0.0008], [1.0, 0.0], [1.0, 1.0])),
+    ("bands", _case(20, "differentiator", [0.0, 0.0, 1000.0, 3000.0], [1.0, 1.0], [1.0, 1.0])),
+    ("weight", _case(21, "bandpass", [0.0, 1000.0, 1500.0, 4000.0], [1.0, 0.0], [1.0, 0.0])),
 ]
 
 
@@ -81,7 +99,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
         for answers in answer_files:
             with self.subTest(answers.stem):
                 arguments = read_answers(answers.read_text())
-                design = firdesign.remez(**arguments)
+                design = exact_remez(**arguments)
                 self.assertEqual(design.outcome, "converged")
                 self.assertSameAsProgram(design, arguments["type"], golden_run(answers.stem))
 
@@ -91,7 +109,7 @@ class SameBitsAsTheProgram(unittest.TestCase):
             with self.subTest(case=case):
                 run = run_firdesign(answers_for(case))
                 try:
-                    design = firdesign.remez(**case)
+                    design = exact_remez(**case)
                 except firdesign.DesignError as error:
                     outcomes.add(error.outcome)
                     self.assertFailsAsProgram(error, run)
@@ -105,15 +123,25 @@ class SameBitsAsTheProgram(unittest.TestCase):
             with self.subTest(outcome, case=case):
                 run = run_firdesign(answers_for(case))
                 if outcome == "deviation_stalled":
-                    design = firdesign.remez(**case)
+                    design = exact_remez(**case)
                     self.assertEqual(design.outcome, outcome)
                     self.assertFalse(design.converged)
                     self.assertSameAsProgram(design, case["type"], run)
+                    with self.assertRaises(firdesign.ConvergenceError) as caught:
+                        firdesign.remez(**case, exact=True)
+                    self.assertEqual(caught.exception.outcome, outcome)
                     continue
                 with self.assertRaises(firdesign.DesignError) as caught:
-                    firdesign.remez(**case)
+                    exact_remez(**case)
                 self.assertEqual(caught.exception.outcome, outcome)
                 self.assertFailsAsProgram(caught.exception, run)
+
+    def test_what_the_module_refuses_first(self):
+        for argument, case in REFUSED_FIRST:
+            with self.subTest(case=case), self.assertRaises(ValueError) as caught:
+                exact_remez(**case)
+            self.assertNotIsInstance(caught.exception, firdesign.DesignError)
+            self.assertIn(argument, str(caught.exception))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,7 @@
+#include "library/version.h"
+
+namespace filterdesign {
+
+const char* version() { return FILTERDESIGN_VERSION_STRING; }
+
+}  // namespace filterdesign
