@@ -4,7 +4,7 @@
 #   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
 #   -DPYTHON_MODULE=1 when the Python module is built -DVERSION=x.y.z
 #   -DLIBDIR=the libraries' folder under the prefix -DHEADERS=the public headers
-#   -DCONFIG=the build type, in lower case
+#   -DCONFIG=the build type, in lower case -DWEB=1 when firdesign-web is built
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 macro(fail text)
@@ -13,6 +13,9 @@ macro(fail text)
 endmacro()
 
 set(programs firdesign srrcpulse rcpulse firexport firplot)
+if(WEB)
+  list(APPEND programs firdesign-web)
+endif()
 file(GLOB answers RELATIVE ${SOURCE}/examples ${SOURCE}/examples/*.txt)
 
 foreach(prefix /usr/local /usr)

@@ -1,6 +1,6 @@
 # `make package`: three Debian packages of what the install rules install,
 # with the prefix /usr, one per install component:
-#   filterdesign          the five programs and their manual pages (programs)
+#   filterdesign          the programs and their manual pages (programs)
 #   libfilterdesign-dev   headers, static and shared library, CMake package,
 #                         pkg-config file, filterdesign(3) (development)
 #   python3-filterdesign  the Python module (python), when it is built
@@ -58,7 +58,12 @@ function(configure_debian_package)
 
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME filterdesign)
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
-  set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "${runtime_depends}")
+  set(program_depends ${runtimes})
+  if(TARGET firdesign-web)
+    # firdesign-web links Debian's HTTP library.
+    list(APPEND program_depends "libcpp-httplib0.11")
+  endif()
+  string(JOIN ", " CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS ${program_depends})
   # gnuplot with its picture terminals for firplot; gnuplot-nox needs no display.
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS "gnuplot-nox | gnuplot")
   set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
@@ -67,7 +72,8 @@ function(configure_debian_package)
       "exchange algorithm (firdesign) and Hamming-windowed square-root raised-cosine\n"
       "and raised-cosine pulse-shaping filters (srrcpulse, rcpulse), with tools that\n"
       "draw their responses (firplot) and write their taps for C code or an FPGA\n"
-      "(firexport).")
+      "(firexport), and a designer served to a browser on this machine\n"
+      "(firdesign-web).")
   string(JOIN "" CPACK_COMPONENT_PROGRAMS_DESCRIPTION ${CPACK_COMPONENT_PROGRAMS_DESCRIPTION})
 
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libfilterdesign-dev)

@@ -10,7 +10,14 @@ include(GNUInstallDirs)
 
 install(TARGETS firdesign srrcpulse rcpulse firexport firplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   COMPONENT programs)
+# The browser designer, when its HTTP and JSON headers were found.
+if(TARGET firdesign-web)
+  install(TARGETS firdesign-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+endif()
 foreach(page ${manual_pages})
+  if(page STREQUAL "firdesign-web" AND NOT TARGET firdesign-web)
+    continue()
+  endif()
   install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 endforeach()
 install(FILES ${PROJECT_BINARY_DIR}/man/filterdesign.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
@@ -65,5 +72,5 @@ if(filterdesign_testing)
             -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
             -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
             "-DHEADERS=${filterdesign_public_headers}" -DCONFIG=$<LOWER_CASE:$<CONFIG>>
-            -P ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
+            -DWEB=$<TARGET_EXISTS:firdesign-web> -P ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
 endif()

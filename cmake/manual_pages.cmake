@@ -1,5 +1,5 @@
 # The manual pages in man/, each checked by groff: any warning fails.
-set(manual_pages firdesign srrcpulse rcpulse firexport firplot)
+set(manual_pages firdesign srrcpulse rcpulse firexport firplot firdesign-web)
 
 
 # Installed compressed (gzip -9n: the same bytes at every build), as the
