@@ -101,7 +101,7 @@ fuzz-smoke: fuzz
 	  fi; \
 	done
 
-# The five programs, their manual pages, the examples, the library with its
+# The programs, their manual pages, the examples, the library with its
 # headers, CMake package and pkg-config file, and (when built) the Python
 # module, under $(DESTDIR)$(PREFIX).
 install: build

@@ -1,6 +1,7 @@
 # `cmake --install build --prefix PREFIX` (and `make install`, which runs it
-# with DESTDIR and PREFIX): the five programs in bin, their manual pages
-# (compressed) in share/man/man1, the answers files in
+# with DESTDIR and PREFIX): the programs in bin (firdesign-web when it is
+# built), their manual pages (compressed) in share/man/man1, the answers
+# files in
 # share/doc/filterdesign/examples and, when it is built, the Python module
 # where Debian's python3 finds it; the library's files are installed by
 # library_package.cmake. Each file belongs to one component, one Debian
