@@ -1,9 +1,8 @@
 # `cmake --install build --prefix PREFIX` (and `make install`, which runs it
 # with DESTDIR and PREFIX): the programs in bin (firdesign-web when it is
 # built), their manual pages (compressed) in share/man/man1, the answers
-# files in
-# share/doc/filterdesign/examples and, when it is built, the Python module
-# where Debian's python3 finds it; the library's files are installed by
+# files in share/doc/filterdesign/examples and, when it is built, the Python
+# module where Debian's python3 finds it; the library's files are installed by
 # library_package.cmake. Each file belongs to one component, one Debian
 # package: programs (filterdesign), development (libfilterdesign-dev) and
 # python (python3-filterdesign).
