@@ -419,6 +419,10 @@ MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap, s
       solveByCutsOnce(p, table, relativeGap, maxSolves, s);
     };
     once(problem, solution);
+    // One refinement can still stop short of the optimum (by 0.8% of delta
+    // on a differentiator whose weighted errors are near 1e-8): a second,
+    // from its answer, reaches it.
+    refine(problem, table, solution, once);
     refine(problem, table, solution, once);
   });
 }

@@ -101,8 +101,8 @@ MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& op
 // of the error that exceed delta (1 + relativeGap) are added and the LP is
 // solved again by the dual simplex from its last basis, until no point left
 // out exceeds it, or until three rounds in a row leave delta unchanged
-// (the points added are within CLP's tolerance); then once more, so, for
-// the refinement (SolveOptions). Then delta <= whole optimum <= maxError,
+// (the points added are within CLP's tolerance); then twice more, so, for
+// two steps of refinement (SolveOptions). Then delta <= whole optimum <= maxError,
 // and maxError exceeds delta (1 + relativeGap) only at points within CLP's
 // feasibility tolerance of their constraints.
 // Unsolved when a pass needs more than `maxSolves` solves. Far cheaper than
