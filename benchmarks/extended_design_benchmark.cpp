@@ -14,18 +14,18 @@ namespace {
 using filterdesign::Band;
 
 filterdesign::FilterSpec lowpass(std::int32_t numtaps, double pass, double stop, double stopWeight) {
-  filterdesign::FilterSpec spec;
-  spec.numtaps = numtaps;
-  spec.bands = {Band::constant(0, pass, 1), Band::constant(stop, 0.5, 0, stopWeight)};
-  return spec;
+  filterdesign::FilterSpec filterSpec;
+  filterSpec.numtaps = numtaps;
+  filterSpec.bands = {Band::constant(0, pass, 1), Band::constant(stop, 0.5, 0, stopWeight)};
+  return filterSpec;
 }
 
-void run(benchmark::State& state, const filterdesign::FilterSpec& spec) {
+void run(benchmark::State& state, const filterdesign::FilterSpec& filterSpec) {
   filterdesign::DesignOptions options;
   options.threads = filterdesign::detail::availableThreadCount();
   filterdesign::Design design;
   for (auto _ : state) {
-    design = filterdesign::designExtended(spec, options);
+    design = filterdesign::designExtended(filterSpec, options);
     benchmark::DoNotOptimize(design.taps.data());
   }
   if (!design.hasTaps()) state.SkipWithError(design.message.c_str());

@@ -174,11 +174,12 @@ std::string gapText(long double gap) {
   return text;
 }
 
-Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
-  std::string objection = requestObjection(spec, options);
+Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options) {
+  std::string objection = requestObjection(filterSpec, options);
   if (!objection.empty()) return refuse(DesignStatus::InvalidRequest, objection);
-  const detail::extended::Shape shape = detail::extended::shapeOf(spec.numtaps, spec.type != FilterType::Multiband);
-  objection = forcedZeroObjection(spec, shape);
+  const detail::extended::Shape shape =
+      detail::extended::shapeOf(filterSpec.numtaps, filterSpec.type != FilterType::Multiband);
+  objection = forcedZeroObjection(filterSpec, shape);
   if (!objection.empty()) {
     const DesignStatus status =
         objection.find("threw") != std::string::npos ? DesignStatus::InvalidRequest : DesignStatus::ForcedZero;
@@ -186,18 +187,19 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   }
 
   auto work = std::make_unique<ExtendedWork>();
-  const auto bandCount = static_cast<std::int32_t>(spec.bands.size());
+  const auto bandCount = static_cast<std::int32_t>(filterSpec.bands.size());
   work->bands.resize(static_cast<std::size_t>(bandCount));
-  for (std::int32_t b = 0; b < bandCount; ++b) work->bands[static_cast<std::size_t>(b)] = bandResponseOf(spec, b);
+  for (std::int32_t b = 0; b < bandCount; ++b) work->bands[static_cast<std::size_t>(b)] = bandResponseOf(filterSpec, b);
   for (std::int32_t b = 0; b < bandCount; ++b) {
     const detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
     // Edges divided by fs that no longer differ (an fs of 1e300) or a band
     // narrower than the arithmetic can sample.
     if (!(band.upper - band.lower > 1.0E-15L * band.upper && band.upper - band.lower > 1.0E-18L)) {
-      const Band& given = spec.bands[static_cast<std::size_t>(b)];
+      const Band& given = filterSpec.bands[static_cast<std::size_t>(b)];
       return refuse(DesignStatus::InvalidRequest,
                     "band " + std::to_string(b + 1) + ": " + numberText(given.lower) + " to " +
-                        numberText(given.upper) + " is too narrow for the arithmetic at fs " + numberText(spec.fs) +
+                        numberText(given.upper) + " is too narrow for the arithmetic at fs " +
+                        numberText(filterSpec.fs) +
                         " (its width is below 1e-15 of its upper edge or 1e-18 of fs); widen the band");
     }
   }
@@ -209,7 +211,7 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   const std::int64_t gridPoints = detail::extended::gridPointCount(problem, density, n);
   if (gridPoints > maxGridPoints) {
     return refuse(DesignStatus::InvalidRequest, "gridDensity " + std::to_string(density) + " with numtaps " +
-                                                    std::to_string(spec.numtaps) + " needs " +
+                                                    std::to_string(filterSpec.numtaps) + " needs " +
                                                     std::to_string(gridPoints) + " grid points; the most is " +
                                                     std::to_string(maxGridPoints));
   }
@@ -220,19 +222,19 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
         (band.upper - band.lower) / static_cast<long double>(detail::extended::bandPointCount(band, spacing) - 1);
     if (step < finest) finest = step;
   }
-  const std::int64_t denseLength = detail::extended::denseLengthFor(finest, spec.numtaps);
+  const std::int64_t denseLength = detail::extended::denseLengthFor(finest, filterSpec.numtaps);
   const long double lowest = work->bands.front().lower, highest = work->bands.back().upper;
   const std::int64_t densePoints = detail::extended::densePointCount(denseLength, lowest, highest);
   if (densePoints > maxDensePoints) {
     return refuse(DesignStatus::InvalidRequest,
-                  "gridDensity " + std::to_string(density) + " with numtaps " + std::to_string(spec.numtaps) +
+                  "gridDensity " + std::to_string(density) + " with numtaps " + std::to_string(filterSpec.numtaps) +
                       " over bands this narrow needs " + std::to_string(densePoints) +
                       " points of dense evaluation; the most is " + std::to_string(maxDensePoints) +
                       ": lower the grid density or widen the bands");
   }
   std::int64_t tablePoints = 0;
   for (std::int32_t b = 0; b < bandCount; ++b) {
-    const Band& band = spec.bands[static_cast<std::size_t>(b)];
+    const Band& band = filterSpec.bands[static_cast<std::size_t>(b)];
     if (band.desiredFunction || band.weightFunction) {
       tablePoints += bandTableCapacity(work->bands[static_cast<std::size_t>(b)], spacing, denseLength);
     }
@@ -247,26 +249,26 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   work->exchange.extrema.allocate(gridPoints);
   work->exchange.selection.allocate(gridPoints + n + 1);
   work->recovery.allocate(n);
-  work->dense.allocate(denseLength, lowest, highest, spec.numtaps);
+  work->dense.allocate(denseLength, lowest, highest, filterSpec.numtaps);
   work->history.resize(static_cast<std::size_t>(options.iterationLimit));
   work->tableFrequency.resize(static_cast<std::size_t>(tablePoints));
   work->tableDesired.resize(static_cast<std::size_t>(tablePoints));
   work->tableWeight.resize(static_cast<std::size_t>(tablePoints));
   work->bandDeviation.resize(static_cast<std::size_t>(bandCount));
   work->peaks.resize(static_cast<std::size_t>(bandCount));
-  std::vector<double> taps(static_cast<std::size_t>(spec.numtaps));
+  std::vector<double> taps(static_cast<std::size_t>(filterSpec.numtaps));
 
   // The caller's functions, on this thread, before the exchange.
   std::int64_t used = 0;
   for (std::int32_t b = 0; b < bandCount; ++b) {
-    const Band& request = spec.bands[static_cast<std::size_t>(b)];
+    const Band& request = filterSpec.bands[static_cast<std::size_t>(b)];
     if (!request.desiredFunction && !request.weightFunction) continue;
     detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
     const auto offset = static_cast<std::size_t>(used);
     band.tableFrequency = &work->tableFrequency[offset];
     band.tableCount = bandTableFrequencies(band, spacing, denseLength, &work->tableFrequency[offset]);
     used += band.tableCount;
-    objection = fillBandTable(spec, b, band, &work->tableDesired[offset], &work->tableWeight[offset]);
+    objection = fillBandTable(filterSpec, b, band, &work->tableDesired[offset], &work->tableWeight[offset]);
     if (!objection.empty()) return refuse(DesignStatus::InvalidRequest, objection);
   }
 
@@ -330,7 +332,7 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
     const std::int32_t length = shape.oddLength ? (shape.antisymmetric ? 2 * c + 1 : 2 * c - 1) : 2 * c;
     designed = detail::extended::shapeOf(length, shape.antisymmetric);
   }
-  const std::size_t pad = static_cast<std::size_t>((spec.numtaps - designed.numtaps) / 2);
+  const std::size_t pad = static_cast<std::size_t>((filterSpec.numtaps - designed.numtaps) / 2);
   long double rounding = 0.0L;
   if (!detail::extended::recoverTaps(designed, reference, work->recovery, taps.data() + pad, rounding, sweeper)) {
     return refuse(DesignStatus::BrokeDownInRounding,
@@ -363,7 +365,7 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
     const double deviation = static_cast<double>(work->bandDeviation[static_cast<std::size_t>(b)]);
     design.bandDeviations.push_back(deviation);
     double db = 0.0;
-    if (spec.type == FilterType::Multiband) {
+    if (filterSpec.type == FilterType::Multiband) {
       const detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
       long double largest = fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper));
       if (band.form == detail::extended::BandForm::Table) {
@@ -378,15 +380,15 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
     const detail::extended::GapPeak& peak = work->peaks[static_cast<std::size_t>(p)];
     TransitionPeak record;
     record.gap = peak.gap;
-    record.lowerEdge = spec.bands[static_cast<std::size_t>(peak.gap)].upper;
-    record.upperEdge = spec.bands[static_cast<std::size_t>(peak.gap + 1)].lower;
-    record.frequency = static_cast<double>(peak.frequency * spec.fs);
+    record.lowerEdge = filterSpec.bands[static_cast<std::size_t>(peak.gap)].upper;
+    record.upperEdge = filterSpec.bands[static_cast<std::size_t>(peak.gap + 1)].lower;
+    record.frequency = static_cast<double>(peak.frequency * filterSpec.fs);
     record.gain = static_cast<double>(peak.gain);
     record.overshoot = peak.overshoot;
     design.transitionPeaks.push_back(record);
   }
   for (std::int32_t k = 0; k < reference.count; ++k) {
-    design.extremalFrequencies.push_back(static_cast<double>(reference.f[static_cast<std::size_t>(k)] * spec.fs));
+    design.extremalFrequencies.push_back(static_cast<double>(reference.f[static_cast<std::size_t>(k)] * filterSpec.fs));
   }
 
   if (gap < options.gapTolerance) {
@@ -395,11 +397,11 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   }
   if (exchange.floorLimited) {
     design.status = DesignStatus::GapAboveTolerance;
-    design.message = "the best weighted error of " + std::to_string(spec.numtaps) +
+    design.message = "the best weighted error of " + std::to_string(filterSpec.numtaps) +
                      " taps lies below what 64-bit taps resolve: " + std::to_string(designed.numtaps) +
                      " taps already reach " + gapText(fabsl(reference.deviation)) +
                      ", near the rounding of the taps; those taps, centred, are returned (no lower bound for " +
-                     std::to_string(spec.numtaps) + " taps can be shown in this arithmetic); a length of " +
+                     std::to_string(filterSpec.numtaps) + " taps can be shown in this arithmetic); a length of " +
                      std::to_string(designed.numtaps) + " gives the same response";
     return design;
   }
@@ -475,10 +477,10 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
 }  // namespace
 
-Design designExtended(const FilterSpec& spec, const DesignOptions& options) {
+Design designExtended(const FilterSpec& filterSpec, const DesignOptions& options) {
   detail::MaskedRegion masked;
   try {
-    return designChecked(spec, options);
+    return designChecked(filterSpec, options);
   } catch (const std::bad_alloc&) {
     return refuseQuietly(DesignStatus::OutOfMemory, "the working storage for this design could not be allocated");
   } catch (...) {

@@ -13,11 +13,11 @@
 // and calls may run on several threads at once. Storage is sized from the
 // request and allocated once, before the exchange begins.
 //
-//   filterdesign::FilterSpec spec;
-//   spec.numtaps = 1025;
-//   spec.bands = {filterdesign::Band::constant(0, 1.0 / 128, 1),
+//   filterdesign::FilterSpec filterSpec;
+//   filterSpec.numtaps = 1025;
+//   filterSpec.bands = {filterdesign::Band::constant(0, 1.0 / 128, 1),
 //                 filterdesign::Band::constant(1.0 / 64, 0.5, 0)};
-//   const filterdesign::Design design = filterdesign::designExtended(spec);
+//   const filterdesign::Design design = filterdesign::designExtended(filterSpec);
 //   if (design.converged()) use(design.taps);
 #include <cstdint>
 #include <functional>
@@ -44,7 +44,7 @@ inline constexpr double defaultGapTolerance = 1e-6;
 // 0). A function that throws ends the call as InvalidRequest.
 using BandFunction = std::function<double(double frequency)>;
 
-// One band of the specification. Edges are in the units of fs, 0 <= lower
+// One band of the requirements. Edges are in the units of fs, 0 <= lower
 // < upper <= fs/2. The desired response is desiredLower at the lower edge
 // and desiredUpper at the upper edge, linear in between (both equal for a
 // constant band), unless desiredFunction is set, which then gives it. For a
@@ -172,7 +172,7 @@ struct Design {
 // band and the remedy); TooFewGridPoints (the bands cannot hold the
 // reference); BrokeDownInRounding (the exchange could not proceed; no
 // non-finite tap is ever returned); OutOfMemory.
-Design designExtended(const FilterSpec& spec, const DesignOptions& options = {});
+Design designExtended(const FilterSpec& filterSpec, const DesignOptions& options = {});
 
 // A pool of worker threads that any number of design calls, from any
 // threads, share; each sweep takes at most its share of the pool and the

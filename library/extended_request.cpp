@@ -30,17 +30,17 @@ bool positiveFinite(double value) { return std::isfinite(value) && value > 0.0; 
 
 }  // namespace
 
-std::string requestObjection(const FilterSpec& spec, const DesignOptions& options) {
-  if (spec.numtaps < extendedMinTaps || spec.numtaps > extendedMaxTaps) {
-    return "numtaps " + std::to_string(spec.numtaps) + " is outside 3 to 65535";
+std::string requestObjection(const FilterSpec& filterSpec, const DesignOptions& options) {
+  if (filterSpec.numtaps < extendedMinTaps || filterSpec.numtaps > extendedMaxTaps) {
+    return "numtaps " + std::to_string(filterSpec.numtaps) + " is outside 3 to 65535";
   }
-  const auto type = static_cast<std::int32_t>(spec.type);
+  const auto type = static_cast<std::int32_t>(filterSpec.type);
   if (type < 1 || type > 3) return "type " + std::to_string(type) + " is not multiband, differentiator or Hilbert";
-  if (spec.bands.empty()) return "there are no bands: give 1 to 100";
-  if (spec.bands.size() > static_cast<std::size_t>(extendedMaxBands)) {
-    return std::to_string(spec.bands.size()) + " bands: the most is 100";
+  if (filterSpec.bands.empty()) return "there are no bands: give 1 to 100";
+  if (filterSpec.bands.size() > static_cast<std::size_t>(extendedMaxBands)) {
+    return std::to_string(filterSpec.bands.size()) + " bands: the most is 100";
   }
-  if (!positiveFinite(spec.fs)) return "fs " + numberText(spec.fs) + " is not a positive finite number";
+  if (!positiveFinite(filterSpec.fs)) return "fs " + numberText(filterSpec.fs) + " is not a positive finite number";
   if (options.gridDensity < extendedMinGridDensity) {
     return "gridDensity " + std::to_string(options.gridDensity) + " is below 4";
   }
@@ -51,9 +51,9 @@ std::string requestObjection(const FilterSpec& spec, const DesignOptions& option
     return "gapTolerance " + numberText(options.gapTolerance) + " is not a positive finite number";
   }
   if (options.threads < 0) return "threads " + std::to_string(options.threads) + " is below 0";
-  const double half = spec.fs / 2.0;
-  for (std::size_t i = 0; i < spec.bands.size(); ++i) {
-    const Band& band = spec.bands[i];
+  const double half = filterSpec.fs / 2.0;
+  for (std::size_t i = 0; i < filterSpec.bands.size(); ++i) {
+    const Band& band = filterSpec.bands[i];
     const std::string name = bandText(static_cast<std::int32_t>(i));
     if (!std::isfinite(band.lower)) return name + ": lower edge " + numberText(band.lower) + " is not finite";
     if (!std::isfinite(band.upper)) return name + ": upper edge " + numberText(band.upper) + " is not finite";
@@ -67,9 +67,9 @@ std::string requestObjection(const FilterSpec& spec, const DesignOptions& option
     if (band.lower == band.upper) {
       return name + ": lower edge " + numberText(band.lower) + " equals its upper edge: the band is empty";
     }
-    if (i > 0 && band.lower < spec.bands[i - 1].upper) {
+    if (i > 0 && band.lower < filterSpec.bands[i - 1].upper) {
       return name + ": lower edge " + numberText(band.lower) + " is below the upper edge " +
-             numberText(spec.bands[i - 1].upper) + " of " + bandText(static_cast<std::int32_t>(i - 1)) +
+             numberText(filterSpec.bands[i - 1].upper) + " of " + bandText(static_cast<std::int32_t>(i - 1)) +
              ": bands ascend and may touch but not overlap";
     }
     if (!band.desiredFunction) {
@@ -87,20 +87,21 @@ std::string requestObjection(const FilterSpec& spec, const DesignOptions& option
   return "";
 }
 
-detail::extended::BandResponse bandResponseOf(const FilterSpec& spec, std::int32_t index) {
-  const Band& band = spec.bands[static_cast<std::size_t>(index)];
+detail::extended::BandResponse bandResponseOf(const FilterSpec& filterSpec, std::int32_t index) {
+  const Band& band = filterSpec.bands[static_cast<std::size_t>(index)];
   detail::extended::BandResponse response;
-  const long double fs = spec.fs;
+  const long double fs = filterSpec.fs;
   response.lower = band.lower / fs;
   response.upper = band.upper / fs;
   // An edge at fs/2 is 0.5 exactly, whatever the division gives.
-  if (band.upper == spec.fs / 2.0) response.upper = 0.5L;
-  if (band.lower == spec.fs / 2.0) response.lower = 0.5L;
-  const long double sign = spec.type == FilterType::Hilbert ? -1.0L : 1.0L;
+  if (band.upper == filterSpec.fs / 2.0) response.upper = 0.5L;
+  if (band.lower == filterSpec.fs / 2.0) response.lower = 0.5L;
+  const long double sign = filterSpec.type == FilterType::Hilbert ? -1.0L : 1.0L;
   response.weight = band.weight;
   response.desiredLower = sign * band.desiredLower;
   response.desiredUpper = sign * band.desiredUpper;
-  if (spec.type == FilterType::Differentiator && !band.desiredFunction && band.desiredLower == band.desiredUpper) {
+  if (filterSpec.type == FilterType::Differentiator && !band.desiredFunction &&
+      band.desiredLower == band.desiredUpper) {
     // Gain slope x f (caller's units) = slope fs x f (cycles per sample);
     // weight / f likewise.
     response.form = detail::extended::BandForm::Slope;
@@ -115,8 +116,8 @@ namespace {
 
 // The desired gain of band `index` at f (caller's units), as the caller
 // gave it (a Hilbert magnitude not negated).
-double desiredAt(const FilterSpec& spec, std::int32_t index, double f, bool& threw) {
-  const Band& band = spec.bands[static_cast<std::size_t>(index)];
+double desiredAt(const FilterSpec& filterSpec, std::int32_t index, double f, bool& threw) {
+  const Band& band = filterSpec.bands[static_cast<std::size_t>(index)];
   threw = false;
   if (band.desiredFunction) {
     try {
@@ -126,23 +127,24 @@ double desiredAt(const FilterSpec& spec, std::int32_t index, double f, bool& thr
       return 0.0;
     }
   }
-  if (spec.type == FilterType::Differentiator && band.desiredLower == band.desiredUpper) return band.desiredLower * f;
+  if (filterSpec.type == FilterType::Differentiator && band.desiredLower == band.desiredUpper)
+    return band.desiredLower * f;
   const double width = band.upper - band.lower;
   return band.desiredLower + (band.desiredUpper - band.desiredLower) * ((f - band.lower) / width);
 }
 
 }  // namespace
 
-std::string forcedZeroObjection(const FilterSpec& spec, const detail::extended::Shape& shape) {
-  const char* kind = spec.type == FilterType::Hilbert ? "a Hilbert transformer" : "a differentiator";
-  const double half = spec.fs / 2.0;
-  for (std::size_t i = 0; i < spec.bands.size(); ++i) {
-    const Band& band = spec.bands[i];
+std::string forcedZeroObjection(const FilterSpec& filterSpec, const detail::extended::Shape& shape) {
+  const char* kind = filterSpec.type == FilterType::Hilbert ? "a Hilbert transformer" : "a differentiator";
+  const double half = filterSpec.fs / 2.0;
+  for (std::size_t i = 0; i < filterSpec.bands.size(); ++i) {
+    const Band& band = filterSpec.bands[i];
     const auto index = static_cast<std::int32_t>(i);
     const std::string name = bandText(index);
     bool threw = false;
     if (detail::extended::forcedZeroAtZero(shape) && band.lower == 0.0) {
-      const double wanted = desiredAt(spec, index, 0.0, threw);
+      const double wanted = desiredAt(filterSpec, index, 0.0, threw);
       if (threw) return name + ": the desired function threw at 0";
       if (wanted != 0.0) {
         return std::string(kind) + " has zero gain at 0, where " + name + " wants " + numberText(wanted) + "; start " +
@@ -150,7 +152,7 @@ std::string forcedZeroObjection(const FilterSpec& spec, const detail::extended::
       }
     }
     if (detail::extended::forcedZeroAtHalf(shape) && band.upper == half) {
-      const double wanted = desiredAt(spec, index, half, threw);
+      const double wanted = desiredAt(filterSpec, index, half, threw);
       if (threw) return name + ": the desired function threw at fs/2";
       if (wanted != 0.0) {
         if (!shape.antisymmetric) {
@@ -193,12 +195,12 @@ std::int32_t bandTableFrequencies(const detail::extended::BandResponse& band, lo
   return count;
 }
 
-std::string fillBandTable(const FilterSpec& spec, std::int32_t index, detail::extended::BandResponse& band,
+std::string fillBandTable(const FilterSpec& filterSpec, std::int32_t index, detail::extended::BandResponse& band,
                           long double* desired, long double* weight) {
-  const Band& request = spec.bands[static_cast<std::size_t>(index)];
+  const Band& request = filterSpec.bands[static_cast<std::size_t>(index)];
   const std::string name = bandText(index);
-  const long double sign = spec.type == FilterType::Hilbert ? -1.0L : 1.0L;
-  const long double fs = spec.fs;
+  const long double sign = filterSpec.type == FilterType::Hilbert ? -1.0L : 1.0L;
+  const long double fs = filterSpec.fs;
   for (std::int32_t i = 0; i < band.tableCount; ++i) {
     const long double f = band.tableFrequency[i];
     const double callerF = static_cast<double>(f * fs);

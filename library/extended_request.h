@@ -19,16 +19,16 @@ std::string numberText(double value);
 // The first objection to the numbers of the request (length, type, band
 // count, fs, options, each band's edges, values and weights) or "" when it
 // has none. Band numbers count from 1.
-std::string requestObjection(const FilterSpec& spec, const DesignOptions& options);
+std::string requestObjection(const FilterSpec& filterSpec, const DesignOptions& options);
 
 // The band in the engine's units; a band with functions gets its table
 // later (fillBandTable).
-detail::extended::BandResponse bandResponseOf(const FilterSpec& spec, std::int32_t index);
+detail::extended::BandResponse bandResponseOf(const FilterSpec& filterSpec, std::int32_t index);
 
 // The objection of a band whose desired gain is not 0 at a point where the
 // shape forces it, with the remedy; "" when there is none. May call the
 // band's desired function at the point.
-std::string forcedZeroObjection(const FilterSpec& spec, const detail::extended::Shape& shape);
+std::string forcedZeroObjection(const FilterSpec& filterSpec, const detail::extended::Shape& shape);
 
 // The frequencies of band b's table: its design grid points (spacing `step`
 // from its lower edge) and its dense points (j / length), ascending and
@@ -41,7 +41,7 @@ std::int64_t bandTableCapacity(const detail::extended::BandResponse& band, long 
 // Calls the band's functions at each table frequency (the caller's units)
 // and fills its desired values and weights, Hilbert values negated; the
 // objection when a function throws or gives a value it may not.
-std::string fillBandTable(const FilterSpec& spec, std::int32_t index, detail::extended::BandResponse& band,
+std::string fillBandTable(const FilterSpec& filterSpec, std::int32_t index, detail::extended::BandResponse& band,
                           long double* desired, long double* weight);
 
 }  // namespace filterdesign

@@ -204,11 +204,11 @@ py::object extendedRemez(std::int32_t numtaps, filterdesign::FilterType type, co
                          std::int32_t density, std::int32_t limit, bool strict, py::handle threads,
                          double gapTolerance) {
   BandCallbacks callbacks;
-  filterdesign::FilterSpec spec;
-  spec.numtaps = numtaps;
-  spec.type = type;
-  spec.fs = arguments.fs;
-  spec.bands = extendedBands(arguments, callbacks, true);
+  filterdesign::FilterSpec filterSpec;
+  filterSpec.numtaps = numtaps;
+  filterSpec.type = type;
+  filterSpec.fs = arguments.fs;
+  filterSpec.bands = extendedBands(arguments, callbacks, true);
   filterdesign::DesignOptions options;
   options.gridDensity = density;
   options.iterationLimit = limit;
@@ -217,7 +217,7 @@ py::object extendedRemez(std::int32_t numtaps, filterdesign::FilterType type, co
   filterdesign::Design result;
   {
     py::gil_scoped_release release;
-    result = filterdesign::designExtended(spec, options);
+    result = filterdesign::designExtended(filterSpec, options);
   }
   if (callbacks.failed()) callbacks.raise();
   if (!result.hasTaps() || !leavesDesign(result.status)) {

@@ -23,8 +23,8 @@ using filterdesign::DesignStatus;
 using filterdesign::FilterSpec;
 using filterdesign::FilterType;
 
-FilterSpec spec(std::int32_t numtaps, std::vector<Band> bands, FilterType type = FilterType::Multiband,
-                double fs = 1.0) {
+FilterSpec filterSpec(std::int32_t numtaps, std::vector<Band> bands, FilterType type = FilterType::Multiband,
+                      double fs = 1.0) {
   FilterSpec s;
   s.numtaps = numtaps;
   s.type = type;
@@ -71,7 +71,7 @@ long double denseError(const FilterSpec& s, const Design& d, std::int32_t points
 
 struct ConvergingCase {
   const char* name;
-  FilterSpec spec;
+  FilterSpec filterSpec;
 };
 
 void PrintTo(const ConvergingCase& c, std::ostream* out) { *out << c.name; }
@@ -79,7 +79,7 @@ void PrintTo(const ConvergingCase& c, std::ostream* out) { *out << c.name; }
 class Converging : public ::testing::TestWithParam<ConvergingCase> {};
 
 TEST_P(Converging, CertificateHoldsAndIsTight) {
-  const FilterSpec& s = GetParam().spec;
+  const FilterSpec& s = GetParam().filterSpec;
   const Design d = filterdesign::designExtended(s);
   ASSERT_EQ(d.status, DesignStatus::Converged) << d.message;
   ASSERT_EQ(d.taps.size(), static_cast<std::size_t>(s.numtaps));
@@ -102,27 +102,29 @@ TEST_P(Converging, CertificateHoldsAndIsTight) {
 INSTANTIATE_TEST_SUITE_P(
     Designs, Converging,
     ::testing::Values(
-        ConvergingCase{"OddLowpass", spec(33, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0)})},
-        ConvergingCase{"EvenLowpassInHertz", spec(32, {Band::constant(0, 1000, 1), Band::constant(1500, 4000, 0, 10)},
-                                                  FilterType::Multiband, 8000)},
-        ConvergingCase{"Bandpass", spec(61, {Band::constant(0, 0.1, 0), Band::constant(0.15, 0.3, 1),
-                                             Band::constant(0.35, 0.5, 0, 3)})},
-        ConvergingCase{"OddHilbert", spec(31, {Band::constant(0.05, 0.45, 1)}, FilterType::Hilbert)},
-        ConvergingCase{"EvenHilbert", spec(30, {Band::constant(0.05, 0.5, 1)}, FilterType::Hilbert)},
-        ConvergingCase{"LinearPassband", spec(41, {Band::linear(0, 0.1, 1, 1.5), Band::constant(0.2, 0.5, 0)})},
+        ConvergingCase{"OddLowpass", filterSpec(33, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0)})},
+        ConvergingCase{"EvenLowpassInHertz",
+                       filterSpec(32, {Band::constant(0, 1000, 1), Band::constant(1500, 4000, 0, 10)},
+                                  FilterType::Multiband, 8000)},
+        ConvergingCase{"Bandpass", filterSpec(61, {Band::constant(0, 0.1, 0), Band::constant(0.15, 0.3, 1),
+                                                   Band::constant(0.35, 0.5, 0, 3)})},
+        ConvergingCase{"OddHilbert", filterSpec(31, {Band::constant(0.05, 0.45, 1)}, FilterType::Hilbert)},
+        ConvergingCase{"EvenHilbert", filterSpec(30, {Band::constant(0.05, 0.5, 1)}, FilterType::Hilbert)},
+        ConvergingCase{"LinearPassband", filterSpec(41, {Band::linear(0, 0.1, 1, 1.5), Band::constant(0.2, 0.5, 0)})},
         ConvergingCase{"EvenDifferentiatorInHertz",
-                       spec(32, {Band::constant(0, 3000, 0.001)}, FilterType::Differentiator, 8000)},
-        ConvergingCase{"OddDifferentiatorWithStopband",
-                       spec(31, {Band::constant(0, 0.3, 1), Band::constant(0.35, 0.5, 0)}, FilterType::Differentiator)},
-        ConvergingCase{"TouchingBands", spec(45, {Band::linear(0, 0.05, 1, 1.1), Band::linear(0.05, 0.1, 1.1, 1),
-                                                  Band::constant(0.16, 0.5, 0)})},
+                       filterSpec(32, {Band::constant(0, 3000, 0.001)}, FilterType::Differentiator, 8000)},
+        ConvergingCase{
+            "OddDifferentiatorWithStopband",
+            filterSpec(31, {Band::constant(0, 0.3, 1), Band::constant(0.35, 0.5, 0)}, FilterType::Differentiator)},
+        ConvergingCase{"TouchingBands", filterSpec(45, {Band::linear(0, 0.05, 1, 1.1), Band::linear(0.05, 0.1, 1.1, 1),
+                                                        Band::constant(0.16, 0.5, 0)})},
         ConvergingCase{"LongLowpass1025",
-                       spec(1025, {Band::constant(0, 1.0 / 128, 1), Band::constant(1.0 / 64, 0.5, 0)})}),
+                       filterSpec(1025, {Band::constant(0, 1.0 / 128, 1), Band::constant(1.0 / 64, 0.5, 0)})}),
     [](const ::testing::TestParamInfo<ConvergingCase>& c) { return std::string(c.param.name); });
 
 struct RefusedCase {
   const char* name;
-  FilterSpec spec;
+  FilterSpec filterSpec;
   DesignStatus status;
   const char* message;
 };
@@ -132,7 +134,7 @@ void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, NamedOutcomeAndMessage) {
-  const Design d = filterdesign::designExtended(GetParam().spec);
+  const Design d = filterdesign::designExtended(GetParam().filterSpec);
   EXPECT_EQ(d.status, GetParam().status);
   EXPECT_EQ(d.message, GetParam().message);
   EXPECT_TRUE(d.taps.empty());
@@ -141,35 +143,37 @@ TEST_P(Refused, NamedOutcomeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, Refused,
     ::testing::Values(
-        RefusedCase{"EvenLengthHighpass", spec(32, {Band::constant(0, 0.2, 0), Band::constant(0.25, 0.5, 1)}),
+        RefusedCase{"EvenLengthHighpass", filterSpec(32, {Band::constant(0, 0.2, 0), Band::constant(0.25, 0.5, 1)}),
                     DesignStatus::ForcedZero,
                     "an even length forces zero gain at fs/2, where band 2 wants 1; use an odd length"},
-        RefusedCase{"HilbertFromZero", spec(31, {Band::constant(0, 0.4, 1)}, FilterType::Hilbert),
+        RefusedCase{"HilbertFromZero", filterSpec(31, {Band::constant(0, 0.4, 1)}, FilterType::Hilbert),
                     DesignStatus::ForcedZero,
                     "a Hilbert transformer has zero gain at 0, where band 1 wants 1; start band 1 above 0"},
-        RefusedCase{"OddDifferentiatorToHalf", spec(31, {Band::constant(0, 0.5, 1)}, FilterType::Differentiator),
+        RefusedCase{"OddDifferentiatorToHalf", filterSpec(31, {Band::constant(0, 0.5, 1)}, FilterType::Differentiator),
                     DesignStatus::ForcedZero,
                     "an odd length forces a differentiator to zero gain at fs/2, where band 1 wants 0.5; use an "
                     "even length"},
-        RefusedCase{"LengthTooShort", spec(2, {Band::constant(0, 0.5, 1)}), DesignStatus::InvalidRequest,
+        RefusedCase{"LengthTooShort", filterSpec(2, {Band::constant(0, 0.5, 1)}), DesignStatus::InvalidRequest,
                     "numtaps 2 is outside 3 to 65535"},
-        RefusedCase{"EdgeInHertzAboveHalf",
-                    spec(33, {Band::constant(0, 1000, 1), Band::constant(1500, 4500, 0)}, FilterType::Multiband, 8000),
-                    DesignStatus::InvalidRequest, "band 2: upper edge 4500 is above fs/2 = 4000"},
-        RefusedCase{"EdgesReversed", spec(33, {Band::constant(0.3, 0.2, 1)}), DesignStatus::InvalidRequest,
+        RefusedCase{
+            "EdgeInHertzAboveHalf",
+            filterSpec(33, {Band::constant(0, 1000, 1), Band::constant(1500, 4500, 0)}, FilterType::Multiband, 8000),
+            DesignStatus::InvalidRequest, "band 2: upper edge 4500 is above fs/2 = 4000"},
+        RefusedCase{"EdgesReversed", filterSpec(33, {Band::constant(0.3, 0.2, 1)}), DesignStatus::InvalidRequest,
                     "band 1: lower edge 0.3 is above its upper edge 0.2"},
-        RefusedCase{"EmptyBand", spec(33, {Band::constant(0.2, 0.2, 1)}), DesignStatus::InvalidRequest,
+        RefusedCase{"EmptyBand", filterSpec(33, {Band::constant(0.2, 0.2, 1)}), DesignStatus::InvalidRequest,
                     "band 1: lower edge 0.2 equals its upper edge: the band is empty"},
-        RefusedCase{"Overlap", spec(33, {Band::constant(0, 0.2, 1), Band::constant(0.1, 0.5, 0)}),
+        RefusedCase{"Overlap", filterSpec(33, {Band::constant(0, 0.2, 1), Band::constant(0.1, 0.5, 0)}),
                     DesignStatus::InvalidRequest,
                     "band 2: lower edge 0.1 is below the upper edge 0.2 of band 1: bands ascend and may touch but "
                     "not overlap"},
-        RefusedCase{"ZeroWeight", spec(33, {Band::constant(0, 0.2, 1, 0)}), DesignStatus::InvalidRequest,
+        RefusedCase{"ZeroWeight", filterSpec(33, {Band::constant(0, 0.2, 1, 0)}), DesignStatus::InvalidRequest,
                     "band 1: weight 0 is not a positive finite number"},
-        RefusedCase{"NanDesired", spec(33, {Band::constant(0, 0.2, NAN)}), DesignStatus::InvalidRequest,
+        RefusedCase{"NanDesired", filterSpec(33, {Band::constant(0, 0.2, NAN)}), DesignStatus::InvalidRequest,
                     "band 1: desired value nan at the lower edge is not finite"},
-        RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"},
-        RefusedCase{"BandTooNarrowToSample", spec(33, {Band::constant(0, 5e-324, 1), Band::constant(0.25, 0.5, 0)}),
+        RefusedCase{"NoBands", filterSpec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"},
+        RefusedCase{"BandTooNarrowToSample",
+                    filterSpec(33, {Band::constant(0, 5e-324, 1), Band::constant(0.25, 0.5, 0)}),
                     DesignStatus::InvalidRequest,
                     "band 1: 0 to 5e-324 is too narrow for the arithmetic at fs 1 (its width is "
                     "below 1e-15 of its upper edge or 1e-18 of fs); widen the band"}),
@@ -195,7 +199,7 @@ DesignOptions withOptions(std::int32_t density, std::int32_t limit, double toler
 class RefusedOption : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(RefusedOption, NamesTheArgument) {
-  const Design d = filterdesign::designExtended(spec(33, {Band::constant(0, 0.2, 1)}), GetParam().options);
+  const Design d = filterdesign::designExtended(filterSpec(33, {Band::constant(0, 0.2, 1)}), GetParam().options);
   EXPECT_EQ(d.status, DesignStatus::InvalidRequest);
   EXPECT_EQ(d.message, GetParam().message);
 }
@@ -212,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtendedFunctions, DesiredAndWeightFunctionsGiveTheSameDesignAsTheirForms) {
   // A line and a constant weight given as functions of frequency (in Hz).
   FilterSpec asForms =
-      spec(41, {Band::linear(0, 1000, 1, 1.2), Band::constant(1500, 4000, 0, 5)}, FilterType::Multiband, 8000);
+      filterSpec(41, {Band::linear(0, 1000, 1, 1.2), Band::constant(1500, 4000, 0, 5)}, FilterType::Multiband, 8000);
   FilterSpec asFunctions = asForms;
   asFunctions.bands[0].desiredFunction = [](double f) { return 1.0 + 0.2 * f / 1000.0; };
   asFunctions.bands[1].weightFunction = [](double) { return 5.0; };
@@ -225,7 +229,7 @@ TEST(ExtendedFunctions, DesiredAndWeightFunctionsGiveTheSameDesignAsTheirForms) 
 }
 
 TEST(ExtendedFunctions, RefusalsNameTheBandAndTheValue) {
-  FilterSpec s = spec(33, {Band::constant(0, 0.2, 1), Band::constant(0.3, 0.5, 0)});
+  FilterSpec s = filterSpec(33, {Band::constant(0, 0.2, 1), Band::constant(0.3, 0.5, 0)});
   s.bands[1].weightFunction = [](double f) { return f > 0.4 ? -1.0 : 1.0; };
   Design d = filterdesign::designExtended(s);
   EXPECT_EQ(d.status, DesignStatus::InvalidRequest);
@@ -242,9 +246,9 @@ TEST(ExtendedBands, SplittingABandAtAnEdgeKeepsTheDeviation) {
   // parts touch.
   const double top = 1.001509250092234, edge = 1.0 / 6000, at = 1 + (top - 1) * edge / 0.0105;
   const Band stop = Band::constant(0.05616666666666665, 0.5, 0);
-  const Design whole = filterdesign::designExtended(spec(128, {Band::linear(0, 0.0105, 1, top), stop}));
+  const Design whole = filterdesign::designExtended(filterSpec(128, {Band::linear(0, 0.0105, 1, top), stop}));
   const Design split = filterdesign::designExtended(
-      spec(128, {Band::linear(0, edge, 1, at), Band::linear(edge, 0.0105, at, top), stop}));
+      filterSpec(128, {Band::linear(0, edge, 1, at), Band::linear(edge, 0.0105, at, top), stop}));
   ASSERT_EQ(whole.status, DesignStatus::Converged) << whole.message;
   ASSERT_EQ(split.status, DesignStatus::Converged) << split.message;
   EXPECT_NEAR(split.deviation, whole.deviation, 1e-6 * whole.deviation);
@@ -254,7 +258,7 @@ TEST(ExtendedBands, ManyNarrowBandsEndQuickly) {
   std::vector<Band> bands;
   for (int b = 0; b < 23; ++b) bands.push_back(Band::constant(b * 0.5 / 23, (b + 0.6) * 0.5 / 23, b % 2));
   const auto start = std::chrono::steady_clock::now();
-  const Design d = filterdesign::designExtended(spec(13, bands));
+  const Design d = filterdesign::designExtended(filterSpec(13, bands));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 1.0);
   ASSERT_TRUE(d.hasTaps()) << d.message;
@@ -267,7 +271,7 @@ TEST(ExtendedFloor, ADesignBelowTheRoundingOfItsTapsSaysSo) {
   // 401 taps with a transition of 0.05: its best error is far below what
   // 64-bit taps hold.
   const Design d =
-      filterdesign::designExtended(spec(401, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0.01)}));
+      filterdesign::designExtended(filterSpec(401, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0.01)}));
   EXPECT_EQ(d.status, DesignStatus::GapAboveTolerance);
   EXPECT_NE(d.message.find("below what 64-bit taps resolve"), std::string::npos) << d.message;
   ASSERT_EQ(d.taps.size(), 401u);
@@ -296,7 +300,7 @@ TEST(ExtendedAgainstExact, TapsAgreeWithTheExactPathOnItsDesigns) {
     const filterdesign::DesignResult exact = filterdesign::designFilter(r);
     std::vector<Band> bands{Band::constant(c.lower, c.upper, c.desired)};
     if (r.bandCount == 2) bands.push_back(Band::constant(0.3, 0.5, 0));
-    const Design extended = filterdesign::designExtended(spec(c.length, bands, c.type));
+    const Design extended = filterdesign::designExtended(filterSpec(c.length, bands, c.type));
     ASSERT_EQ(extended.status, DesignStatus::Converged) << extended.message;
     double largest = 0;
     for (std::int32_t m = 0; m < c.length; ++m) largest = std::fmax(largest, std::fabs(exact.taps[m]));
@@ -308,7 +312,7 @@ TEST(ExtendedAgainstExact, TapsAgreeWithTheExactPathOnItsDesigns) {
 }
 
 TEST(ExtendedEnvironment, TheCallersRoundingIsKeptAndDoesNotChangeTheDesign) {
-  const FilterSpec s = spec(33, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0)});
+  const FilterSpec s = filterSpec(33, {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0)});
   const Design plain = filterdesign::designExtended(s);
   std::fesetround(FE_UPWARD);
   const Design upward = filterdesign::designExtended(s);
@@ -320,7 +324,7 @@ TEST(ExtendedEnvironment, TheCallersRoundingIsKeptAndDoesNotChangeTheDesign) {
 
 struct OutcomeCase {
   const char* name;
-  FilterSpec spec;
+  FilterSpec filterSpec;
   DesignStatus status;
   const char* words;  // in the message
 };
@@ -335,10 +339,10 @@ TEST_P(Outcome, SaysWhyTheGapStays) {
   // A tolerance the taps' rounding cannot meet, so that no case is near it.
   DesignOptions options;
   options.gapTolerance = 1e-8;
-  const Design d = filterdesign::designExtended(GetParam().spec, options);
+  const Design d = filterdesign::designExtended(GetParam().filterSpec, options);
   EXPECT_EQ(d.status, GetParam().status) << d.message;
   EXPECT_NE(d.message.find(GetParam().words), std::string::npos) << d.message;
-  ASSERT_EQ(d.taps.size(), static_cast<std::size_t>(GetParam().spec.numtaps));
+  ASSERT_EQ(d.taps.size(), static_cast<std::size_t>(GetParam().filterSpec.numtaps));
   for (double tap : d.taps) ASSERT_TRUE(std::isfinite(tap));
   EXPECT_LE(d.certificate.lower, d.certificate.upper);
 }
@@ -348,29 +352,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A rising passband, linear in f: the best filter of 512 taps rises
         // to some 1e11 in its transition band.
-        OutcomeCase{
-            "HugeBetweenBands",
-            spec(512, {Band::linear(0, 0.0105, 1, 1.001509250092234), Band::constant(0.05616666666666665, 0.5, 0)}),
-            DesignStatus::GapAboveTolerance, "between bands 1 and 2"},
+        OutcomeCase{"HugeBetweenBands",
+                    filterSpec(512, {Band::linear(0, 0.0105, 1, 1.001509250092234),
+                                     Band::constant(0.05616666666666665, 0.5, 0)}),
+                    DesignStatus::GapAboveTolerance, "between bands 1 and 2"},
         // One narrow band in the middle: the best filter is huge outside it.
         OutcomeCase{"HugeOutsideTheBands",
-                    spec(39,
-                         {Band::linear(0.29981800509955803, 0.4103732504803918, 0.9822199277621958, 0.33144352868579963,
-                                       4.6698606010680805)},
-                         FilterType::Hilbert),
+                    filterSpec(39,
+                               {Band::linear(0.29981800509955803, 0.4103732504803918, 0.9822199277621958,
+                                             0.33144352868579963, 4.6698606010680805)},
+                               FilterType::Hilbert),
                     DesignStatus::GapAboveTolerance, "outside its bands"},
         // Levelled at 3.4e-9 of a response of 1.6 weighted 3 and 5.5: the
         // taps' rounding alone is a gap of about 1e-6, far above 1e-8.
         OutcomeCase{"TheTapsRoundingIsTheGap",
-                    spec(74, {Band::constant(0, 0.17264873111531309, 1.5654988333653961, 3.0724585417230581),
-                              Band::constant(0.3161516578666006, 0.39829433869790776, 0.28601166604459877,
-                                             5.4614378334453608)}),
+                    filterSpec(74, {Band::constant(0, 0.17264873111531309, 1.5654988333653961, 3.0724585417230581),
+                                    Band::constant(0.3161516578666006, 0.39829433869790776, 0.28601166604459877,
+                                                   5.4614378334453608)}),
                     DesignStatus::GapAboveTolerance, "rounding of the taps to 64 bits"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& c) { return std::string(c.param.name); });
 
 TEST(ExtendedExact, AResponseTheTapsCanMeetExactlyConverges) {
   // A pure delay: gain 1 everywhere.
-  const Design d = filterdesign::designExtended(spec(3, {Band::constant(0, 0.5, 1, 7.8)}));
+  const Design d = filterdesign::designExtended(filterSpec(3, {Band::constant(0, 0.5, 1, 7.8)}));
   EXPECT_EQ(d.status, DesignStatus::Converged) << d.message;
   EXPECT_LE(d.certificate.upper, 1e-12);
   EXPECT_EQ(d.taps, (std::vector<double>{0, 1, 0}));

@@ -107,11 +107,11 @@ TEST(MinimumLength, ExtendedAnswersMeetTheRequirementAndTwoTapsFewerDoNot) {
   EXPECT_EQ(found.design.taps.size(), static_cast<std::size_t>(found.length));
   EXPECT_LE(found.measuredDeviations[0], 0.01);
   EXPECT_LE(found.measuredDeviations[1], 0.001);
-  filterdesign::FilterSpec spec;
-  spec.numtaps = found.length - 2;
-  spec.fs = 8000;
-  spec.bands = {Band::constant(0, 1000, 1, 0.1), Band::constant(1500, 4000, 0, 1)};
-  const filterdesign::Design shorter = filterdesign::designExtended(spec);
+  filterdesign::FilterSpec filterSpec;
+  filterSpec.numtaps = found.length - 2;
+  filterSpec.fs = 8000;
+  filterSpec.bands = {Band::constant(0, 1000, 1, 0.1), Band::constant(1500, 4000, 0, 1)};
+  const filterdesign::Design shorter = filterdesign::designExtended(filterSpec);
   ASSERT_TRUE(shorter.hasTaps()) << shorter.message;
   EXPECT_TRUE(!shorter.converged() || shorter.bandDeviations[0] > 0.01 || shorter.bandDeviations[1] > 0.001);
 }

@@ -48,12 +48,12 @@ std::string number(double x) {
 }
 
 // The design as C++ that makes it again.
-std::string reproduction(const FilterSpec& spec, const DesignOptions& options) {
+std::string reproduction(const FilterSpec& filterSpec, const DesignOptions& options) {
   static const char* const types[] = {"", "Multiband", "Differentiator", "Hilbert"};
-  std::string text = "FilterSpec spec; spec.numtaps = " + std::to_string(spec.numtaps) +
-                     "; spec.type = FilterType::" + types[static_cast<int>(spec.type)] +
-                     "; spec.fs = " + number(spec.fs) + ";\nspec.bands = {";
-  for (const Band& b : spec.bands) {
+  std::string text = "FilterSpec filterSpec; filterSpec.numtaps = " + std::to_string(filterSpec.numtaps) +
+                     "; filterSpec.type = FilterType::" + types[static_cast<int>(filterSpec.type)] +
+                     "; filterSpec.fs = " + number(filterSpec.fs) + ";\nspec.bands = {";
+  for (const Band& b : filterSpec.bands) {
     text += b.desiredLower == b.desiredUpper
                 ? "Band::constant(" + number(b.lower) + ", " + number(b.upper) + ", " + number(b.desiredLower)
                 : "Band::linear(" + number(b.lower) + ", " + number(b.upper) + ", " + number(b.desiredLower) + ", " +
@@ -61,17 +61,17 @@ std::string reproduction(const FilterSpec& spec, const DesignOptions& options) {
     text += ", " + number(b.weight) + "), ";
   }
   text += "};\nDesignOptions options; options.gridDensity = " + std::to_string(options.gridDensity) +
-          ";\nDesign design = designExtended(spec, options);";
+          ";\nDesign design = designExtended(filterSpec, options);";
   return text;
 }
 
 // A differentiator's band of one value: the gain slope x f.
-bool slopeForm(const FilterSpec& spec, const Band& band) {
-  return spec.type == FilterType::Differentiator && band.desiredLower == band.desiredUpper;
+bool slopeForm(const FilterSpec& filterSpec, const Band& band) {
+  return filterSpec.type == FilterType::Differentiator && band.desiredLower == band.desiredUpper;
 }
 
-double gainAtUpper(const FilterSpec& spec, const Band& band) {
-  return slopeForm(spec, band) ? band.desiredLower * band.upper : band.desiredUpper;
+double gainAtUpper(const FilterSpec& filterSpec, const Band& band) {
+  return slopeForm(filterSpec, band) ? band.desiredLower * band.upper : band.desiredUpper;
 }
 
 // A random design whose bands avoid the points where its symmetry forces
@@ -102,35 +102,37 @@ struct RandomDesigns {
   // odd-length multiband one that wants one constant everywhere, that
   // constant times the centre tap. Their error is 0 (see
   // ExactlyRealizableDesigns below).
-  static bool exactlyRealizable(const FilterSpec& spec) {
-    bool zero = true, oneConstant = spec.type == FilterType::Multiband && spec.numtaps % 2 != 0;
-    for (const Band& band : spec.bands) {
+  static bool exactlyRealizable(const FilterSpec& filterSpec) {
+    bool zero = true, oneConstant = filterSpec.type == FilterType::Multiband && filterSpec.numtaps % 2 != 0;
+    for (const Band& band : filterSpec.bands) {
       zero = zero && band.desiredLower == 0.0 && band.desiredUpper == 0.0;
-      oneConstant = oneConstant && band.desiredLower == spec.bands[0].desiredLower &&
-                    band.desiredUpper == spec.bands[0].desiredLower;
+      oneConstant = oneConstant && band.desiredLower == filterSpec.bands[0].desiredLower &&
+                    band.desiredUpper == filterSpec.bands[0].desiredLower;
     }
     return zero || oneConstant;
   }
 
   std::pair<FilterSpec, DesignOptions> attempt() {
-    FilterSpec spec;
-    spec.numtaps = integer(3, 100);
+    FilterSpec filterSpec;
+    filterSpec.numtaps = integer(3, 100);
     const double pick = uniform(0, 1);
-    spec.type = pick < 0.6 ? FilterType::Multiband : pick < 0.8 ? FilterType::Differentiator : FilterType::Hilbert;
+    filterSpec.type = pick < 0.6   ? FilterType::Multiband
+                      : pick < 0.8 ? FilterType::Differentiator
+                                   : FilterType::Hilbert;
     const double rates[] = {1.0, 2.0, 8000.0, 44100.0};
-    spec.fs = rates[integer(0, 3)];
+    filterSpec.fs = rates[integer(0, 3)];
     DesignOptions options;
     const int densities[] = {4, 8, 16, 16, 16, 20};
     options.gridDensity = densities[integer(0, 5)];
 
-    const bool odd = spec.numtaps % 2 != 0;
-    const bool antisymmetric = spec.type != FilterType::Multiband;
+    const bool odd = filterSpec.numtaps % 2 != 0;
+    const bool antisymmetric = filterSpec.type != FilterType::Multiband;
     // Where the bands may lie (cycles per sample): away from a forced zero
     // a band with gain would contain.
     double low = 0.0, high = 0.5;
-    if (spec.type == FilterType::Hilbert) low = dontCare(0.005, 0.05, spec.numtaps);
-    if (antisymmetric && odd) high = 0.5 - dontCare(0.005, 0.05, spec.numtaps);
-    const int bandCount = spec.type == FilterType::Hilbert ? integer(1, 2) : integer(1, 4);
+    if (filterSpec.type == FilterType::Hilbert) low = dontCare(0.005, 0.05, filterSpec.numtaps);
+    if (antisymmetric && odd) high = 0.5 - dontCare(0.005, 0.05, filterSpec.numtaps);
+    const int bandCount = filterSpec.type == FilterType::Hilbert ? integer(1, 2) : integer(1, 4);
     // The gaps between bands 0.02 to 0.12 wide (touching now and then),
     // those at the ends 0 or up to 0.1, none much wider than 1/N; the bands
     // share what is left at random, each at least 0.01 wide.
@@ -140,8 +142,8 @@ struct RandomDesigns {
     do {
       for (std::size_t g = 0; g < gaps.size(); ++g) {
         const bool end = g == 0 || g + 1 == gaps.size();
-        gaps[g] = end ? (chance(0.5) ? 0.0 : dontCare(0.0, 0.1, spec.numtaps))
-                      : (chance(0.15) ? 0.0 : dontCare(0.02, 0.12, spec.numtaps));
+        gaps[g] = end ? (chance(0.5) ? 0.0 : dontCare(0.0, 0.1, filterSpec.numtaps))
+                      : (chance(0.15) ? 0.0 : dontCare(0.02, 0.12, filterSpec.numtaps));
       }
       room = high - low - std::accumulate(gaps.begin(), gaps.end(), 0.0) - 0.01 * bandCount;
     } while (room <= 0.0);
@@ -156,10 +158,10 @@ struct RandomDesigns {
       at += gaps[static_cast<std::size_t>(b + 1)];
     }
     for (int b = 0; b < bandCount; ++b) {
-      const double lower = edges[2 * b] * spec.fs, upper = edges[2 * b + 1] * spec.fs;
+      const double lower = edges[2 * b] * filterSpec.fs, upper = edges[2 * b + 1] * filterSpec.fs;
       const double weight = std::exp(uniform(std::log(0.1), std::log(30.0)));
       Band band;
-      switch (spec.type) {
+      switch (filterSpec.type) {
         case FilterType::Multiband: {
           const double levels[] = {0.0, 1.0, uniform(-0.5, 2.0)};
           const double a = levels[integer(0, 2)];
@@ -179,7 +181,7 @@ struct RandomDesigns {
           // The slope form (gain slope x f, weight / f), or a line of gain;
           // a line through a forced zero gets 0 there.
           if (chance(0.7)) {
-            band = Band::constant(lower, upper, uniform(0.5, 2.0) / spec.fs * (chance(0.2) ? 0.0 : 1.0), weight);
+            band = Band::constant(lower, upper, uniform(0.5, 2.0) / filterSpec.fs * (chance(0.2) ? 0.0 : 1.0), weight);
           } else {
             band = Band::linear(lower, upper, uniform(0.0, 2.0), uniform(0.0, 2.0), weight);
             if (edges[2 * b] == 0.0) band.desiredLower = 0.0;
@@ -192,13 +194,13 @@ struct RandomDesigns {
       // A band that touches the one before mostly continues its gain (a
       // band split in two); the others jump at the shared edge.
       if (b > 0 && edges[2 * b] == edges[2 * b - 1] && chance(0.75)) {
-        const double end = slopeForm(spec, band) ? band.desiredLower * upper : band.desiredUpper;
-        band = Band::linear(lower, upper, gainAtUpper(spec, spec.bands.back()), end, weight);
+        const double end = slopeForm(filterSpec, band) ? band.desiredLower * upper : band.desiredUpper;
+        band = Band::linear(lower, upper, gainAtUpper(filterSpec, filterSpec.bands.back()), end, weight);
         if (!odd && !antisymmetric && edges[2 * b + 1] == 0.5) band.desiredUpper = 0.0;
       }
-      spec.bands.push_back(band);
+      filterSpec.bands.push_back(band);
     }
-    return {spec, options};
+    return {filterSpec, options};
   }
 };
 
@@ -207,14 +209,14 @@ struct RandomDesigns {
 // in the caller's units, weighted by weight / f (held below 1e-5 of fs);
 // a Hilbert transformer's magnitude m is an amplitude of -m in the direct
 // sum's sign (lpcheck::amplitudeOfTaps).
-std::pair<double, double> bandValueAt(const FilterSpec& spec, const Band& band, double f) {
-  const double hz = f * spec.fs;
-  if (slopeForm(spec, band)) {
-    return {band.desiredLower * hz, band.weight / (std::max(f, 1e-5) * spec.fs)};
+std::pair<double, double> bandValueAt(const FilterSpec& filterSpec, const Band& band, double f) {
+  const double hz = f * filterSpec.fs;
+  if (slopeForm(filterSpec, band)) {
+    return {band.desiredLower * hz, band.weight / (std::max(f, 1e-5) * filterSpec.fs)};
   }
   const double t = band.upper > band.lower ? (hz - band.lower) / (band.upper - band.lower) : 0.0;
   const double desired = band.desiredLower + (band.desiredUpper - band.desiredLower) * t;
-  return {spec.type == FilterType::Hilbert ? -desired : desired, band.weight};
+  return {filterSpec.type == FilterType::Hilbert ? -desired : desired, band.weight};
 }
 
 struct DenseGrid {
@@ -226,29 +228,29 @@ struct DenseGrid {
 // (density x terms)), both edges included, and the design's reference
 // points added; a differentiator's slope band leaves out f = 0, where its
 // weight has no value.
-DenseGrid denseGrid(const FilterSpec& spec, const Design& design) {
+DenseGrid denseGrid(const FilterSpec& filterSpec, const Design& design) {
   DenseGrid grid;
-  grid.problem.basis = lpcheck::Basis::linearPhase(spec.numtaps, spec.type != FilterType::Multiband);
+  grid.problem.basis = lpcheck::Basis::linearPhase(filterSpec.numtaps, filterSpec.type != FilterType::Multiband);
   const double spacing = 0.5 / (32.0 * design.gridDensity * grid.problem.basis.count);
   const auto add = [&](std::size_t b, double f) {
-    const auto [desired, weight] = bandValueAt(spec, spec.bands[b], f);
+    const auto [desired, weight] = bandValueAt(filterSpec, filterSpec.bands[b], f);
     if (!(weight > 0.0 && std::isfinite(weight))) return;
     grid.problem.frequency.push_back(f);
     grid.problem.desired.push_back(desired);
     grid.problem.weight.push_back(weight);
     grid.band.push_back(b);
   };
-  for (std::size_t b = 0; b < spec.bands.size(); ++b) {
-    const double lower = spec.bands[b].lower / spec.fs, upper = spec.bands[b].upper / spec.fs;
+  for (std::size_t b = 0; b < filterSpec.bands.size(); ++b) {
+    const double lower = filterSpec.bands[b].lower / filterSpec.fs, upper = filterSpec.bands[b].upper / filterSpec.fs;
     const auto steps = static_cast<long>(std::ceil((upper - lower) / spacing));
     for (long i = 0; i <= steps; ++i) {
       add(b, i == steps ? upper : lower + (upper - lower) * static_cast<double>(i) / static_cast<double>(steps));
     }
   }
   for (const double hz : design.extremalFrequencies) {
-    for (std::size_t b = 0; b < spec.bands.size(); ++b) {
-      if (hz >= spec.bands[b].lower && hz <= spec.bands[b].upper) {
-        add(b, hz / spec.fs);
+    for (std::size_t b = 0; b < filterSpec.bands.size(); ++b) {
+      if (hz >= filterSpec.bands[b].lower && hz <= filterSpec.bands[b].upper) {
+        add(b, hz / filterSpec.fs);
         break;
       }
     }
@@ -263,9 +265,9 @@ struct Tally {
 };
 
 // Every check of one design that has taps.
-void checkDesign(const FilterSpec& spec, const Design& design, double refinementSlack, Tally& tally) {
-  const bool antisymmetric = spec.type != FilterType::Multiband;
-  ASSERT_EQ(design.taps.size(), static_cast<std::size_t>(spec.numtaps));
+void checkDesign(const FilterSpec& filterSpec, const Design& design, double refinementSlack, Tally& tally) {
+  const bool antisymmetric = filterSpec.type != FilterType::Multiband;
+  ASSERT_EQ(design.taps.size(), static_cast<std::size_t>(filterSpec.numtaps));
   double size = 0.0;
   for (double h : design.taps) {
     ASSERT_TRUE(std::isfinite(h));
@@ -281,7 +283,7 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
   if (c.lower > 0.0) {
     EXPECT_NEAR(c.gap, c.upper / c.lower - 1, 1e-12 + 1e-9 * c.gap);
   }
-  const DenseGrid grid = denseGrid(spec, design);
+  const DenseGrid grid = denseGrid(filterSpec, design);
   EXPECT_EQ(design.extremalFrequencies.size(), static_cast<std::size_t>(grid.problem.basis.count + 1));
 
   // What rounding can move a weighted error by: a few units of long double
@@ -305,7 +307,7 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
   }
 
   // The returned taps on the dense grid, by the direct sum.
-  std::vector<double> bandError(spec.bands.size(), 0.0);
+  std::vector<double> bandError(filterSpec.bands.size(), 0.0);
   long double largest = 0.0L;
   for (std::size_t i = 0; i < grid.problem.frequency.size(); ++i) {
     const long double a = lpcheck::amplitudeOfTaps(design.taps, antisymmetric, grid.problem.frequency[i]);
@@ -315,14 +317,14 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
   }
   EXPECT_LE(static_cast<double>(largest), c.upper * (1 + refinementSlack) + roundoff)
       << "the taps exceed the upper bound by " << static_cast<double>(largest) / c.upper - 1 << " of it";
-  ASSERT_EQ(design.bandDeviations.size(), spec.bands.size());
-  for (std::size_t b = 0; b < spec.bands.size(); ++b) {
+  ASSERT_EQ(design.bandDeviations.size(), filterSpec.bands.size());
+  for (std::size_t b = 0; b < filterSpec.bands.size(); ++b) {
     // A band of constant weight has its largest error where its weighted
     // error peaks, which the design refines; a differentiator's slope band
     // (weight / f) is measured on the design's dense grid alone, which can
     // miss 1e-4 of its peak.
-    const bool slope =
-        spec.type == FilterType::Differentiator && spec.bands[b].desiredLower == spec.bands[b].desiredUpper;
+    const bool slope = filterSpec.type == FilterType::Differentiator &&
+                       filterSpec.bands[b].desiredLower == filterSpec.bands[b].desiredUpper;
     EXPECT_LE(bandError[b], design.bandDeviations[b] * (1 + (slope ? 1e-4 : refinementSlack)) + roundoff / heaviest)
         << "band " << b << "'s deviation, by " << bandError[b] / design.bandDeviations[b] - 1 << " of it";
   }
@@ -344,10 +346,10 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
   Tally tally;
   int checked = 0;
   for (int index = 0; index < designCount; ++index) {
-    const auto [spec, options] = designs.next();
+    const auto [filterSpec, options] = designs.next();
     if (index % shardCount != GetParam()) continue;
-    const Design design = filterdesign::designExtended(spec, options);
-    SCOPED_TRACE("design " + std::to_string(index) + ":\n" + reproduction(spec, options));
+    const Design design = filterdesign::designExtended(filterSpec, options);
+    SCOPED_TRACE("design " + std::to_string(index) + ":\n" + reproduction(filterSpec, options));
     // Every band avoids the forced zeros and holds many grid points.
     if (!design.hasTaps()) {
       ADD_FAILURE() << "no design: " << filterdesign::to_string(design.status) << ": " << design.message;
@@ -358,7 +360,7 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
     // Each is well posed (touching bands that jump at their shared edge and
     // slope bands from f = 0 among them): each converges.
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
-    checkDesign(spec, design, refinementSlack, tally);
+    checkDesign(filterSpec, design, refinementSlack, tally);
   }
   std::string statuses;
   for (const auto& [name, count] : tally.statuses) statuses += " " + name + " " + std::to_string(count);
@@ -373,22 +375,22 @@ INSTANTIATE_TEST_SUITE_P(RandomDesigns, Certificate, testing::Range(0, shardCoun
 // apart) whose samples there fall 0.4% short of the peak: once the taps
 // exceeded the upper bound by 2.8e-10 of it, the peak unrefined.
 TEST(Certificate, UpperBoundNearABandEdge) {
-  FilterSpec spec;
-  spec.numtaps = 84;
-  spec.type = FilterType::Differentiator;
-  spec.fs = 44100;
-  spec.bands = {Band::linear(924.56407262826656, 2993.1421584417208, 0.9912629641855526, 0.58561456029206027,
-                             0.24244011804254745),
-                Band::linear(2993.1421584417208, 6197.3295604127579, 0.58561456029206027, 0.17695987662978055,
-                             0.18117670229409583),
-                Band::constant(7292.4718732950487, 13165.129692193565, 0, 1.2637050231913451),
-                Band::constant(14933.984399532421, 22050, 1.7274532777311053e-05, 0.14632324881063635)};
+  FilterSpec filterSpec;
+  filterSpec.numtaps = 84;
+  filterSpec.type = FilterType::Differentiator;
+  filterSpec.fs = 44100;
+  filterSpec.bands = {Band::linear(924.56407262826656, 2993.1421584417208, 0.9912629641855526, 0.58561456029206027,
+                                   0.24244011804254745),
+                      Band::linear(2993.1421584417208, 6197.3295604127579, 0.58561456029206027, 0.17695987662978055,
+                                   0.18117670229409583),
+                      Band::constant(7292.4718732950487, 13165.129692193565, 0, 1.2637050231913451),
+                      Band::constant(14933.984399532421, 22050, 1.7274532777311053e-05, 0.14632324881063635)};
   DesignOptions options;
   options.gridDensity = 4;
-  const Design design = filterdesign::designExtended(spec, options);
+  const Design design = filterdesign::designExtended(filterSpec, options);
   ASSERT_TRUE(design.hasTaps()) << design.message;
   Tally tally;
-  checkDesign(spec, design, 1e-12, tally);
+  checkDesign(filterSpec, design, 1e-12, tally);
 }
 
 // Random designs on which the LP once went wrong. Design 163 of the seed:
@@ -397,18 +399,19 @@ TEST(Certificate, UpperBoundNearABandEdge) {
 // error of 1.5e-8): CLP, on the terms themselves, stopped 0.8 % above the
 // optimum, over the certificate's upper bound.
 TEST(Certificate, HoldsOnHardLinearPrograms) {
-  FilterSpec spec;
-  spec.numtaps = 61;
-  spec.type = FilterType::Differentiator;
-  spec.fs = 44100;
-  spec.bands = {Band::constant(472.08384605499083, 5826.9216427058427, 4.1089610664972696e-05, 1.1656823472436209),
-                Band::constant(8225.7594062466778, 16663.001260771351, 1.3792342606043414e-05, 0.58124637937340273)};
+  FilterSpec filterSpec;
+  filterSpec.numtaps = 61;
+  filterSpec.type = FilterType::Differentiator;
+  filterSpec.fs = 44100;
+  filterSpec.bands = {
+      Band::constant(472.08384605499083, 5826.9216427058427, 4.1089610664972696e-05, 1.1656823472436209),
+      Band::constant(8225.7594062466778, 16663.001260771351, 1.3792342606043414e-05, 0.58124637937340273)};
   DesignOptions options;
   options.gridDensity = 20;
-  const Design design = filterdesign::designExtended(spec, options);
+  const Design design = filterdesign::designExtended(filterSpec, options);
   ASSERT_TRUE(design.hasTaps()) << design.message;
   Tally tally;
-  checkDesign(spec, design, refinementSlack, tally);
+  checkDesign(filterSpec, design, refinementSlack, tally);
 }
 
 // Designs whose best filter is exact (error 0): one constant over bands
@@ -448,12 +451,12 @@ TEST(Certificate, ExactlyRealizableDesigns) {
       {16, FilterType::Hilbert, 1, {Band::constant(0.05, 0.5, 0, 3)}},
   };
   for (const auto& row : table) {
-    FilterSpec spec;
-    spec.numtaps = row.numtaps;
-    spec.type = row.type;
-    spec.fs = row.fs;
-    spec.bands = row.bands;
-    const Design design = filterdesign::designExtended(spec);
+    FilterSpec filterSpec;
+    filterSpec.numtaps = row.numtaps;
+    filterSpec.type = row.type;
+    filterSpec.fs = row.fs;
+    filterSpec.bands = row.bands;
+    const Design design = filterdesign::designExtended(filterSpec);
     SCOPED_TRACE(std::to_string(row.numtaps) + " taps");
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     EXPECT_LE(design.iterations, 3);
@@ -514,20 +517,20 @@ TEST(Certificate, JumpsAtSharedEdgesConverge) {
         Band::constant(0.31021036298490168, 0.4711314539569581, 1.957837910321794, 10.099460744120501)}},
   };
   for (const auto& row : table) {
-    FilterSpec spec;
-    spec.numtaps = row.numtaps;
-    spec.type = row.type;
-    spec.fs = row.fs;
-    spec.bands = row.bands;
+    FilterSpec filterSpec;
+    filterSpec.numtaps = row.numtaps;
+    filterSpec.type = row.type;
+    filterSpec.fs = row.fs;
+    filterSpec.bands = row.bands;
     DesignOptions options;
     options.gridDensity = row.density;
-    const Design design = filterdesign::designExtended(spec, options);
-    SCOPED_TRACE(reproduction(spec, options));
+    const Design design = filterdesign::designExtended(filterSpec, options);
+    SCOPED_TRACE(reproduction(filterSpec, options));
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     ASSERT_TRUE(design.hasTaps());
     EXPECT_LT(design.certificate.gap, 1e-6);
     Tally tally;
-    checkDesign(spec, design, refinementSlack, tally);
+    checkDesign(filterSpec, design, refinementSlack, tally);
   }
 }
 
@@ -559,19 +562,19 @@ TEST(Certificate, DISABLED_JumpsBelowTheBestErrorConverge) {
         Band::constant(14933.984399532421, 22050, 1.7274532777311053e-05, 0.14632324881063635)}},
   };
   for (const auto& row : table) {
-    FilterSpec spec;
-    spec.numtaps = row.numtaps;
-    spec.type = FilterType::Differentiator;
-    spec.fs = row.fs;
-    spec.bands = row.bands;
+    FilterSpec filterSpec;
+    filterSpec.numtaps = row.numtaps;
+    filterSpec.type = FilterType::Differentiator;
+    filterSpec.fs = row.fs;
+    filterSpec.bands = row.bands;
     DesignOptions options;
     options.gridDensity = 4;
-    const Design design = filterdesign::designExtended(spec, options);
-    SCOPED_TRACE(reproduction(spec, options));
+    const Design design = filterdesign::designExtended(filterSpec, options);
+    SCOPED_TRACE(reproduction(filterSpec, options));
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     ASSERT_TRUE(design.hasTaps());
     Tally tally;
-    checkDesign(spec, design, refinementSlack, tally);
+    checkDesign(filterSpec, design, refinementSlack, tally);
   }
 }
 
@@ -592,20 +595,20 @@ TEST(Certificate, SlopeBandsFromZeroConverge) {
       {17, 2, 4, {Band::constant(0, 0.9, 1.5, 0.3)}},
   };
   for (const auto& row : table) {
-    FilterSpec spec;
-    spec.numtaps = row.numtaps;
-    spec.type = FilterType::Differentiator;
-    spec.fs = row.fs;
-    spec.bands = row.bands;
+    FilterSpec filterSpec;
+    filterSpec.numtaps = row.numtaps;
+    filterSpec.type = FilterType::Differentiator;
+    filterSpec.fs = row.fs;
+    filterSpec.bands = row.bands;
     DesignOptions options;
     options.gridDensity = row.density;
-    const Design design = filterdesign::designExtended(spec, options);
-    SCOPED_TRACE(reproduction(spec, options));
+    const Design design = filterdesign::designExtended(filterSpec, options);
+    SCOPED_TRACE(reproduction(filterSpec, options));
     EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     ASSERT_TRUE(design.hasTaps());
     EXPECT_LT(design.certificate.gap, 1e-6);
     Tally tally;
-    checkDesign(spec, design, refinementSlack, tally);
+    checkDesign(filterSpec, design, refinementSlack, tally);
   }
 }
 

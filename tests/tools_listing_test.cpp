@@ -28,28 +28,28 @@ std::string example(const std::string& name) { return readFile(testDataPath("../
 TEST(Listing, BandTablesOfTheExamples) {
   const ListingResult lowpass = readListing(listingOf(example("lowpass.txt"), "lowpass.lst"), "lowpass.lst");
   ASSERT_EQ(lowpass.status, ListingResult::Status::Read) << lowpass.error;
-  const ListedSpecification& spec = lowpass.specification;
-  EXPECT_EQ(spec.samplingFrequency, 8000.0);
-  EXPECT_EQ(spec.kind, ListedKind::Multiband);
-  ASSERT_EQ(spec.bands.size(), 2u);
-  EXPECT_EQ(spec.bands[0].lower, 0.0);
-  EXPECT_EQ(spec.bands[0].upper, 1000.0);
-  EXPECT_EQ(spec.bands[1].lower, 1500.0);
-  EXPECT_EQ(spec.bands[1].upper, 4000.0);
-  EXPECT_EQ(spec.bands[0].desired, 1.0);
-  EXPECT_EQ(spec.bands[1].desired, 0.0);
-  EXPECT_EQ(spec.bands[0].deviation, 0.0368248);  // not the DEVIATION IN DB row
-  EXPECT_EQ(spec.bands[1].deviation, 0.0036825);
+  const ListedSpecification& filterSpec = lowpass.requirements;
+  EXPECT_EQ(filterSpec.samplingFrequency, 8000.0);
+  EXPECT_EQ(filterSpec.kind, ListedKind::Multiband);
+  ASSERT_EQ(filterSpec.bands.size(), 2u);
+  EXPECT_EQ(filterSpec.bands[0].lower, 0.0);
+  EXPECT_EQ(filterSpec.bands[0].upper, 1000.0);
+  EXPECT_EQ(filterSpec.bands[1].lower, 1500.0);
+  EXPECT_EQ(filterSpec.bands[1].upper, 4000.0);
+  EXPECT_EQ(filterSpec.bands[0].desired, 1.0);
+  EXPECT_EQ(filterSpec.bands[1].desired, 0.0);
+  EXPECT_EQ(filterSpec.bands[0].deviation, 0.0368248);  // not the DEVIATION IN DB row
+  EXPECT_EQ(filterSpec.bands[1].deviation, 0.0036825);
 
   const ListingResult differentiator =
       readListing(listingOf(example("differentiator.txt"), "differentiator.lst"), "d.lst");
   ASSERT_EQ(differentiator.status, ListingResult::Status::Read);
-  EXPECT_EQ(differentiator.specification.kind, ListedKind::Differentiator);
-  EXPECT_EQ(differentiator.specification.bands[0].desired, 0.00025);
+  EXPECT_EQ(differentiator.requirements.kind, ListedKind::Differentiator);
+  EXPECT_EQ(differentiator.requirements.bands[0].desired, 0.00025);
   const ListingResult hilbert = readListing(listingOf(example("hilbert.txt"), "hilbert.lst"), "h.lst");
   ASSERT_EQ(hilbert.status, ListingResult::Status::Read);
-  EXPECT_EQ(hilbert.specification.kind, ListedKind::Hilbert);
-  EXPECT_EQ(hilbert.specification.bands[0].desired, -1.0);
+  EXPECT_EQ(hilbert.requirements.kind, ListedKind::Hilbert);
+  EXPECT_EQ(hilbert.requirements.bands[0].desired, -1.0);
 }
 
 // More than four bands: the table comes in groups of four.
@@ -59,13 +59,13 @@ TEST(Listing, BandGroupsAreJoined) {
              "0,400,600,1000,1200,1600,1800,2200,2400,2800,3000,4000", "N", "N", "1,0,1,0,1,0", "1,2,3,4,5,6", "N"});
   const ListingResult six = readListing(listingOf(answers, "six.lst"), "six.lst");
   ASSERT_EQ(six.status, ListingResult::Status::Read) << six.error;
-  ASSERT_EQ(six.specification.bands.size(), 6u);
+  ASSERT_EQ(six.requirements.bands.size(), 6u);
   for (std::size_t b = 0; b < 6; ++b) {
-    EXPECT_EQ(six.specification.bands[b].lower, b == 0 ? 0.0 : 600.0 * static_cast<double>(b)) << b;
-    EXPECT_EQ(six.specification.bands[b].desired, b % 2 == 0 ? 1.0 : 0.0) << b;
+    EXPECT_EQ(six.requirements.bands[b].lower, b == 0 ? 0.0 : 600.0 * static_cast<double>(b)) << b;
+    EXPECT_EQ(six.requirements.bands[b].desired, b % 2 == 0 ? 1.0 : 0.0) << b;
   }
   // Weighted 1 to 6, the deviations fall band by band.
-  EXPECT_GT(six.specification.bands[4].deviation, six.specification.bands[5].deviation);
+  EXPECT_GT(six.requirements.bands[4].deviation, six.requirements.bands[5].deviation);
 }
 
 TEST(Listing, FilesWithoutABandTableAndDamagedTables) {
@@ -98,10 +98,10 @@ TEST(Listing, FilesWithoutABandTableAndDamagedTables) {
 
 // desired +/- deviation, in dB or as gains; a stopband and a differentiator.
 TEST(PlotMask, AllowedRegions) {
-  ListedSpecification spec;
-  spec.samplingFrequency = 8000.0;
-  spec.bands = {{0.0, 1000.0, true, 1.0, true, 0.0368248}, {1500.0, 4000.0, true, 0.0, true, 0.0036825}};
-  const auto db = bandMasks(spec, true);
+  ListedSpecification filterSpec;
+  filterSpec.samplingFrequency = 8000.0;
+  filterSpec.bands = {{0.0, 1000.0, true, 1.0, true, 0.0368248}, {1500.0, 4000.0, true, 0.0, true, 0.0036825}};
+  const auto db = bandMasks(filterSpec, true);
   ASSERT_EQ(db.size(), 2u);
   ASSERT_EQ(db[0].points.size(), 2u);
   EXPECT_DOUBLE_EQ(db[0].points[0].low, 20.0 * std::log10(1.0 - 0.0368248));
@@ -109,11 +109,11 @@ TEST(PlotMask, AllowedRegions) {
   EXPECT_EQ(db[0].points[1].frequency, 1000.0);
   EXPECT_EQ(db[1].points[0].low, -std::numeric_limits<double>::infinity());
   EXPECT_NEAR(db[1].points[0].high, -48.6772, 1e-4);  // the listing's DEVIATION IN DB
-  const auto gains = bandMasks(spec, false);
+  const auto gains = bandMasks(filterSpec, false);
   EXPECT_DOUBLE_EQ(gains[0].points[0].low, 1.0 - 0.0368248);
   EXPECT_EQ(gains[1].points[0].low, 0.0);
   EXPECT_DOUBLE_EQ(gains[1].points[0].high, 0.0036825);
-  EXPECT_EQ(passbands(spec), std::vector<std::size_t>{0});
+  EXPECT_EQ(passbands(filterSpec), std::vector<std::size_t>{0});
 
   ListedSpecification slope;
   slope.kind = ListedKind::Differentiator;

@@ -231,15 +231,15 @@ TEST(WebApi, ExamplesEqualTheProgramsAndTheLibrary) {
     extendedBody["exact"] = false;
     const Reply extended = post(*client, "/api/design", extendedBody.dump());
     ASSERT_EQ(extended.status, 200) << extended.body;
-    filterdesign::FilterSpec spec;
-    spec.numtaps = example.numtaps;
-    spec.type = example.type;
-    spec.fs = 8000;
+    filterdesign::FilterSpec filterSpec;
+    filterSpec.numtaps = example.numtaps;
+    filterSpec.type = example.type;
+    filterSpec.fs = 8000;
     for (std::size_t b = 0; b < example.desired.size(); ++b) {
-      spec.bands.push_back(filterdesign::Band::constant(example.edges[2 * b], example.edges[2 * b + 1],
-                                                        example.desired[b], example.weights[b]));
+      filterSpec.bands.push_back(filterdesign::Band::constant(example.edges[2 * b], example.edges[2 * b + 1],
+                                                              example.desired[b], example.weights[b]));
     }
-    const filterdesign::Design libraryExtended = filterdesign::designExtended(spec);
+    const filterdesign::Design libraryExtended = filterdesign::designExtended(filterSpec);
     EXPECT_EQ(extended.json["taps"].get<std::vector<double>>(), libraryExtended.taps);
     EXPECT_EQ(extended.json["outcome"], filterdesign::to_string(libraryExtended.status));
     EXPECT_EQ(extended.json["certificate"]["gap"].get<double>(), libraryExtended.certificate.gap);

@@ -210,8 +210,8 @@ bool readSpecification(Options& options) {
     if (!options.listingGiven && !options.request.zoomPassband) return true;
     return complain(program, name + ": no band table: not the listing of a design"), false;
   }
-  options.request.specification = std::move(listing.specification);
-  if (options.request.zoomPassband && passbands(*options.request.specification).empty()) {
+  options.request.requirements = std::move(listing.requirements);
+  if (options.request.zoomPassband && passbands(*options.request.requirements).empty()) {
     return complain(program, name + ": --zoom passband: the design has no passband"), false;
   }
   return true;

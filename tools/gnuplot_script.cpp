@@ -20,9 +20,9 @@ std::string number(double value) { return shortestText(value); }
 bool within(double frequency, const ListedBand& band) { return frequency >= band.lower && frequency <= band.upper; }
 
 // Every band edge once, by rising frequency.
-std::vector<double> bandEdges(const ListedSpecification& specification) {
+std::vector<double> bandEdges(const ListedSpecification& requirements) {
   std::vector<double> edges;
-  for (const ListedBand& band : specification.bands) {
+  for (const ListedBand& band : requirements.bands) {
     edges.push_back(band.lower);
     edges.push_back(band.upper);
   }
@@ -58,13 +58,13 @@ std::string gnuplotScript(const PlotRequest& request) {
   script += request.decibels ? "set ylabel \"Response (dB)\"\n" : "set ylabel \"Gain\"\n";
   script += "set grid\n";
 
-  const ListedSpecification* specification = request.specification ? &*request.specification : nullptr;
+  const ListedSpecification* requirements = request.requirements ? &*request.requirements : nullptr;
   std::vector<BandMask> masks;
   std::vector<std::size_t> shown;  // the bands drawn when zoomed
-  if (specification != nullptr) {
-    masks = bandMasks(*specification, request.decibels);
+  if (requirements != nullptr) {
+    masks = bandMasks(*requirements, request.decibels);
     if (request.zoomPassband) {
-      shown = passbands(*specification);
+      shown = passbands(*requirements);
       std::erase_if(masks, [&shown](const BandMask& mask) {
         return std::find(shown.begin(), shown.end(), mask.band) == shown.end();
       });
@@ -72,11 +72,11 @@ std::string gnuplotScript(const PlotRequest& request) {
   }
   auto inShownBand = [&](double frequency) {
     for (const std::size_t b : shown) {
-      if (within(frequency, specification->bands[b])) return true;
+      if (within(frequency, requirements->bands[b])) return true;
     }
     return false;
   };
-  const bool zoomed = specification != nullptr && request.zoomPassband && !shown.empty();
+  const bool zoomed = requirements != nullptr && request.zoomPassband && !shown.empty();
 
   // The frequency axis, and the value axis where masks need one.
   Range values;
@@ -92,11 +92,11 @@ std::string gnuplotScript(const PlotRequest& request) {
   }
   double bottom = 0.0;  // where a region without a lower bound ends
   if (zoomed) {
-    double low = specification->bands[shown.front()].lower;
-    double high = specification->bands[shown.front()].upper;
+    double low = requirements->bands[shown.front()].lower;
+    double high = requirements->bands[shown.front()].upper;
     for (const std::size_t b : shown) {
-      low = std::min(low, specification->bands[b].lower);
-      high = std::max(high, specification->bands[b].upper);
+      low = std::min(low, requirements->bands[b].lower);
+      high = std::max(high, requirements->bands[b].upper);
     }
     Range y = values;
     y.take(maskValues.low);
@@ -106,14 +106,14 @@ std::string gnuplotScript(const PlotRequest& request) {
     bottom = y.low - margin;
     script += "set xrange [" + number(low) + ":" + number(high) + "]\n";
     script += "set yrange [" + number(bottom) + ":" + number(y.high + margin) + "]\n";
-  } else if (specification != nullptr) {
+  } else if (requirements != nullptr) {
     double low = 0.0;
     // The listing gives the sampling frequency to 0.01 Hz and the edges to
     // 1e-7 Hz: an upper edge that rounding cannot tell from half the
     // sampling frequency is the more exact value of it.
-    double high = specification->samplingFrequency / 2.0;
-    for (const ListedBand& band : specification->bands) {
-      if (std::fabs(band.upper - specification->samplingFrequency / 2.0) <= 0.0025) high = band.upper;
+    double high = requirements->samplingFrequency / 2.0;
+    for (const ListedBand& band : requirements->bands) {
+      if (std::fabs(band.upper - requirements->samplingFrequency / 2.0) <= 0.0025) high = band.upper;
     }
     if (!request.points.empty()) {
       low = std::min(low, request.points.front().frequency);
@@ -136,9 +136,9 @@ std::string gnuplotScript(const PlotRequest& request) {
     script += "set autoscale xfix\n";
   }
 
-  if (specification != nullptr) {
+  if (requirements != nullptr) {
     script += "set key below center horizontal maxcols 3 samplen 3 spacing 1\n";
-    const std::vector<double> edges = bandEdges(*specification);
+    const std::vector<double> edges = bandEdges(*requirements);
     for (const double edge : edges) {
       if (zoomed && !inShownBand(edge)) continue;
       script += "set arrow from " + number(edge) + ", graph 0 to " + number(edge) +
@@ -180,12 +180,12 @@ std::string gnuplotScript(const PlotRequest& request) {
     plots += std::string("$mask using 1:2:3 with filledcurves fillcolor rgb \"") + maskColor +
              "\" fillstyle transparent solid 0.2 noborder title \"allowed: desired +/- deviation\", ";
   }
-  const std::string title = specification != nullptr ? " title \"response\"" : "";
+  const std::string title = requirements != nullptr ? " title \"response\"" : "";
   // A single point has no line to draw.
   plots += drawn > 1
                ? std::string("$points using 1:2 with lines linewidth 1.5 linecolor rgb \"") + curveColor + "\"" + title
                : std::string("$points using 1:2 with points pointtype 7 linecolor rgb \"") + curveColor + "\"" + title;
-  if (specification != nullptr) {
+  if (requirements != nullptr) {
     plots += std::string(", NaN with lines dashtype 2 linecolor rgb \"") + edgeColor + "\" title \"band edges\"";
   }
   script += "plot " + plots + "\n";

@@ -24,9 +24,9 @@ struct PlotRequest {
   // The design's listing: its band edges are drawn, its allowed regions
   // shaded, and the frequency axis runs from 0 to half the sampling
   // frequency (further when the points do).
-  std::optional<ListedSpecification> specification;
+  std::optional<ListedSpecification> requirements;
   // The passbands alone, on a scale their ripple fills (needs a
-  // specification with a passband).
+  // requirements with a passband).
   bool zoomPassband = false;
 };
 

@@ -75,8 +75,8 @@ ListingResult readListing(std::string_view contents, std::string_view name) {
   }
   if (!rows[DesiredSlope].empty()) kind = ListedKind::Differentiator;
   const std::vector<double>& desired = rows[DesiredSlope].empty() ? rows[DesiredValue] : rows[DesiredSlope];
-  result.specification.samplingFrequency = samplingFrequency;
-  result.specification.kind = kind;
+  result.requirements.samplingFrequency = samplingFrequency;
+  result.requirements.kind = kind;
   for (std::size_t b = 0; b < bandCount; ++b) {
     ListedBand band;
     band.lower = rows[Lower][b];
@@ -85,7 +85,7 @@ ListingResult readListing(std::string_view contents, std::string_view name) {
     if (band.hasDesired) band.desired = desired[b];
     band.hasDeviation = band.hasDesired && !rows[Deviation].empty();
     if (band.hasDeviation) band.deviation = rows[Deviation][b];
-    result.specification.bands.push_back(band);
+    result.requirements.bands.push_back(band);
   }
   result.status = ListingResult::Status::Read;
   return result;

@@ -1,5 +1,5 @@
 #pragma once
-// The specification a firdesign listing holds: the sampling frequency, the
+// The requirements a firdesign listing holds: the sampling frequency, the
 // kind of filter and, for every band, its edges, its desired value (or
 // slope), its weight and the design's deviation in it, as the band table
 // lists them.
@@ -28,7 +28,7 @@ struct ListedSpecification {
 
 struct ListingResult {
   enum class Status { Read, NoBandTable, Bad } status = Status::NoBandTable;
-  ListedSpecification specification;
+  ListedSpecification requirements;
   std::string error;  // one line naming `name` when status is Bad
 };
 

@@ -20,13 +20,13 @@ MaskPoint pointAt(double frequency, double gain, double deviation, bool decibels
 
 }  // namespace
 
-std::vector<BandMask> bandMasks(const ListedSpecification& specification, bool decibels) {
+std::vector<BandMask> bandMasks(const ListedSpecification& requirements, bool decibels) {
   std::vector<BandMask> masks;
-  for (std::size_t b = 0; b < specification.bands.size(); ++b) {
-    const ListedBand& band = specification.bands[b];
+  for (std::size_t b = 0; b < requirements.bands.size(); ++b) {
+    const ListedBand& band = requirements.bands[b];
     if (!band.hasDeviation || !(band.upper > band.lower)) continue;
     BandMask mask{b, {}};
-    if (specification.kind == ListedKind::Differentiator) {
+    if (requirements.kind == ListedKind::Differentiator) {
       // Gain s f, error up to d f: straight lines, curves in dB (from the
       // first frequency above 0, where the logarithm exists).
       const int count = decibels ? curvePoints : 2;
@@ -46,16 +46,16 @@ std::vector<BandMask> bandMasks(const ListedSpecification& specification, bool d
   return masks;
 }
 
-std::vector<std::size_t> passbands(const ListedSpecification& specification) {
+std::vector<std::size_t> passbands(const ListedSpecification& requirements) {
   std::vector<std::size_t> chosen;
-  if (specification.kind == ListedKind::Differentiator) return chosen;
+  if (requirements.kind == ListedKind::Differentiator) return chosen;
   double largest = 0.0;
-  for (const ListedBand& band : specification.bands) {
+  for (const ListedBand& band : requirements.bands) {
     if (band.hasDesired && std::fabs(band.desired) > largest) largest = std::fabs(band.desired);
   }
   if (!(largest > 0.0)) return chosen;
-  for (std::size_t b = 0; b < specification.bands.size(); ++b) {
-    const ListedBand& band = specification.bands[b];
+  for (std::size_t b = 0; b < requirements.bands.size(); ++b) {
+    const ListedBand& band = requirements.bands[b];
     if (band.hasDesired && std::fabs(band.desired) == largest) chosen.push_back(b);
   }
   return chosen;

@@ -19,15 +19,15 @@ struct MaskPoint {
 };
 
 struct BandMask {
-  std::size_t band;               // index into the specification's bands
+  std::size_t band;               // index into the requirements's bands
   std::vector<MaskPoint> points;  // two or more, by rising frequency
 };
 
 // The regions of the bands that have a desired value and a deviation.
-std::vector<BandMask> bandMasks(const ListedSpecification& specification, bool decibels);
+std::vector<BandMask> bandMasks(const ListedSpecification& requirements, bool decibels);
 
 // The passbands: the bands whose desired gain is the largest and above 0
 // (none for a differentiator).
-std::vector<std::size_t> passbands(const ListedSpecification& specification);
+std::vector<std::size_t> passbands(const ListedSpecification& requirements);
 
 }  // namespace filterdesign::detail

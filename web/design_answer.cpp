@@ -61,12 +61,12 @@ std::string lengthFieldOf(std::string_view message) {
 // The points where a linear-phase filter of this length and type must
 // have zero gain: fs/2 for an even symmetric length; 0 for every
 // antisymmetric one, and fs/2 too when its length is odd.
-Json forcedZeroWarnings(const DesignSpec& spec) {
+Json forcedZeroWarnings(const DesignSpec& filterSpec) {
   Json warnings = Json::array();
-  const bool even = spec.numtaps % 2 == 0;
-  const bool antisymmetric = spec.type != FilterType::Multiband;
-  for (std::size_t b = 0; b < spec.bands.size(); ++b) {
-    const BandSpec& band = spec.bands[b];
+  const bool even = filterSpec.numtaps % 2 == 0;
+  const bool antisymmetric = filterSpec.type != FilterType::Multiband;
+  for (std::size_t b = 0; b < filterSpec.bands.size(); ++b) {
+    const BandSpec& band = filterSpec.bands[b];
     struct Point {
       bool forced;
       double f;
@@ -75,14 +75,14 @@ Json forcedZeroWarnings(const DesignSpec& spec) {
     };
     const Point points[] = {
         {antisymmetric, 0.0, "an antisymmetric filter has zero gain at 0 Hz", "move the band's lower edge above 0"},
-        {antisymmetric ? !even : even, spec.fs / 2.0,
+        {antisymmetric ? !even : even, filterSpec.fs / 2.0,
          antisymmetric ? "an odd antisymmetric length forces zero gain at fs/2"
                        : "an even length forces zero gain at fs/2",
          antisymmetric ? "use an even length" : "use an odd length"},
     };
     for (const Point& point : points) {
       if (!point.forced || point.f < band.lower || point.f > band.upper) continue;
-      const double wanted = desiredAt(spec, band, point.f);
+      const double wanted = desiredAt(filterSpec, band, point.f);
       if (!(wanted != 0.0)) continue;
       char text[256];
       // Bands counted from 1, as the extended path's messages count them.
@@ -148,39 +148,41 @@ void addOutcomeWarnings(Json& design, DesignStatus status, std::int32_t iteratio
   }
 }
 
-Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& result, std::int32_t iterationLimit);
-Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& result, std::int32_t iterationLimit);
+Json exactResultJson(const DesignSpec& filterSpec, const filterdesign::DesignResult& result,
+                     std::int32_t iterationLimit);
+Json extendedResultJson(const DesignSpec& filterSpec, const filterdesign::Design& result, std::int32_t iterationLimit);
 
-Json exactDesign(const DesignSpec& spec) {
-  for (std::size_t b = 0; b < spec.bands.size(); ++b) {
-    if (spec.bands[b].desiredPair && spec.bands[b].desiredLower != spec.bands[b].desiredUpper) {
+Json exactDesign(const DesignSpec& filterSpec) {
+  for (std::size_t b = 0; b < filterSpec.bands.size(); ++b) {
+    if (filterSpec.bands[b].desiredPair && filterSpec.bands[b].desiredLower != filterSpec.bands[b].desiredUpper) {
       throw RequestRefusal(
           "desired[" + std::to_string(b) + "] is a pair; the exact path takes one value per band (use exact: false)",
           "desired");
     }
   }
   auto request = std::make_unique<filterdesign::DesignRequest>();
-  request->filterLength = spec.numtaps;
-  request->type = spec.type;
+  request->filterLength = filterSpec.numtaps;
+  request->type = filterSpec.type;
   // More bands than a request holds: the count alone goes in, and the
   // library refuses it in its own words before it reads a band.
-  request->bandCount = static_cast<std::int32_t>(spec.bands.size());
-  for (std::size_t b = 0; b < spec.bands.size() && b < filterdesign::maxBands; ++b) {
-    request->edges[2 * b] = spec.bands[b].lower;
-    request->edges[2 * b + 1] = spec.bands[b].upper;
-    request->desired[b] = spec.bands[b].desiredLower;
-    request->weights[b] = spec.bands[b].weight;
+  request->bandCount = static_cast<std::int32_t>(filterSpec.bands.size());
+  for (std::size_t b = 0; b < filterSpec.bands.size() && b < filterdesign::maxBands; ++b) {
+    request->edges[2 * b] = filterSpec.bands[b].lower;
+    request->edges[2 * b + 1] = filterSpec.bands[b].upper;
+    request->desired[b] = filterSpec.bands[b].desiredLower;
+    request->weights[b] = filterSpec.bands[b].weight;
   }
-  request->gridDensity = spec.gridDensity;
-  request->samplingFrequency = spec.fs;
-  request->iterationLimit = spec.maxiter > 0 ? spec.maxiter : filterdesign::defaultIterationLimit;
+  request->gridDensity = filterSpec.gridDensity;
+  request->samplingFrequency = filterSpec.fs;
+  request->iterationLimit = filterSpec.maxiter > 0 ? filterSpec.maxiter : filterdesign::defaultIterationLimit;
   auto result = std::make_unique<filterdesign::DesignResult>();
   *result = filterdesign::designFilter(*request);
-  return exactResultJson(spec, *result, request->iterationLimit);
+  return exactResultJson(filterSpec, *result, request->iterationLimit);
 }
 
-// The JSON of an exact-path result for `spec` (its bands, weights and fs).
-Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& designed, std::int32_t iterationLimit) {
+// The JSON of an exact-path result for `filterSpec` (its bands, weights and fs).
+Json exactResultJson(const DesignSpec& filterSpec, const filterdesign::DesignResult& designed,
+                     std::int32_t iterationLimit) {
   const filterdesign::DesignResult* result = &designed;
   const DesignStatus status = result->status;
   const bool leavesDesign = status == DesignStatus::Converged || status == DesignStatus::IterationLimit ||
@@ -193,15 +195,15 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   const std::vector<double> taps(result->taps, result->taps + result->tapCount);
   const std::vector<double> extremal(result->extremalFrequencies, result->extremalFrequencies + result->extremalCount);
   const std::size_t bands = static_cast<std::size_t>(result->bandCount);
-  const DesignMeasure measure = measureDesign(taps, spec);
+  const DesignMeasure measure = measureDesign(taps, filterSpec);
   // The deviations the taps really reach, by the library's dense
   // evaluation (the Python module's measured_band_deviations).
   std::vector<filterdesign::Band> bandRecords;
-  for (const BandSpec& band : spec.bands) {
+  for (const BandSpec& band : filterSpec.bands) {
     bandRecords.push_back(filterdesign::Band::constant(band.lower, band.upper, band.desiredLower, band.weight));
   }
   std::vector<double> measured(bandRecords.size());
-  if (!filterdesign::measureBandDeviations(taps, spec.type, bandRecords, spec.fs, measured)) {
+  if (!filterdesign::measureBandDeviations(taps, filterSpec.type, bandRecords, filterSpec.fs, measured)) {
     measured = measure.bandDeviations;
   }
   Json design;
@@ -215,7 +217,7 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   design["band_deviations"] = std::vector<double>(result->bandDeviation, result->bandDeviation + bands);
   // In dB for a multiband filter only (null otherwise, as the module's NaN).
   std::vector<double> db(result->bandDeviationDb, result->bandDeviationDb + bands);
-  if (spec.type != FilterType::Multiband) db.assign(bands, NAN);
+  if (filterSpec.type != FilterType::Multiband) db.assign(bands, NAN);
   design["band_deviations_db"] = db;
   design["measured_band_deviations"] = measured;
   // The exact path proves nothing of its 32-bit taps: no certificate, as
@@ -226,29 +228,29 @@ Json exactResultJson(const DesignSpec& spec, const filterdesign::DesignResult& d
   design["iterations"] = result->iterationCount;
   design["iteration_deviations"] =
       std::vector<double>(result->iterationDeviations, result->iterationDeviations + result->iterationCount);
-  design["warnings"] = forcedZeroWarnings(spec);
+  design["warnings"] = forcedZeroWarnings(filterSpec);
   addOutcomeWarnings(design, status, iterationLimit);
-  design["response"] = responseJson(taps, spec.fs);
+  design["response"] = responseJson(taps, filterSpec.fs);
   return design;
 }
 
-Json extendedDesignJson(const DesignSpec& spec) {
+Json extendedDesignJson(const DesignSpec& filterSpec) {
   filterdesign::FilterSpec filter;
-  filter.numtaps = spec.numtaps;
-  filter.type = spec.type;
-  filter.fs = spec.fs;
-  for (const BandSpec& band : spec.bands) {
+  filter.numtaps = filterSpec.numtaps;
+  filter.type = filterSpec.type;
+  filter.fs = filterSpec.fs;
+  for (const BandSpec& band : filterSpec.bands) {
     filter.bands.push_back(
         filterdesign::Band::linear(band.lower, band.upper, band.desiredLower, band.desiredUpper, band.weight));
   }
   filterdesign::DesignOptions options;
-  options.gridDensity = spec.gridDensity;
-  options.iterationLimit = spec.maxiter > 0 ? spec.maxiter : filterdesign::extendedDefaultIterationLimit;
-  return extendedResultJson(spec, extendedDesign(filter, options), options.iterationLimit);
+  options.gridDensity = filterSpec.gridDensity;
+  options.iterationLimit = filterSpec.maxiter > 0 ? filterSpec.maxiter : filterdesign::extendedDefaultIterationLimit;
+  return extendedResultJson(filterSpec, extendedDesign(filter, options), options.iterationLimit);
 }
 
 // The JSON of an extended-path design.
-Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& result, std::int32_t iterationLimit) {
+Json extendedResultJson(const DesignSpec& filterSpec, const filterdesign::Design& result, std::int32_t iterationLimit) {
   if (!result.hasTaps()) {
     throw DesignFailure(result.message, extendedFieldOf(result.message, result.status),
                         filterdesign::to_string(result.status));
@@ -276,26 +278,28 @@ Json extendedResultJson(const DesignSpec& spec, const filterdesign::Design& resu
   design["iteration_deviations"] = result.iterationDeviations;
   design["warnings"] = Json::array();
   addOutcomeWarnings(design, result.status, iterationLimit);
-  design["response"] = responseJson(result.taps, spec.fs);
+  design["response"] = responseJson(result.taps, filterSpec.fs);
   return design;
 }
 
 }  // namespace
 
-Json designJson(const DesignSpec& spec) { return spec.exact ? exactDesign(spec) : extendedDesignJson(spec); }
+Json designJson(const DesignSpec& filterSpec) {
+  return filterSpec.exact ? exactDesign(filterSpec) : extendedDesignJson(filterSpec);
+}
 
-Json minimumLengthJson(const LengthSpec& spec) {
+Json minimumLengthJson(const LengthSpec& filterSpec) {
   filterdesign::LengthRequirement requirement;
-  requirement.type = spec.design.type;
-  requirement.fs = spec.design.fs;
-  for (const BandSpec& band : spec.design.bands) {
+  requirement.type = filterSpec.design.type;
+  requirement.fs = filterSpec.design.fs;
+  for (const BandSpec& band : filterSpec.design.bands) {
     requirement.bands.push_back(
         filterdesign::Band::linear(band.lower, band.upper, band.desiredLower, band.desiredUpper));
   }
-  requirement.maxDeviation = spec.maxDeviation;
+  requirement.maxDeviation = filterSpec.maxDeviation;
   filterdesign::LengthSearchOptions options;
-  options.exact = spec.design.exact;
-  options.gridDensity = spec.design.gridDensity;
+  options.exact = filterSpec.design.exact;
+  options.gridDensity = filterSpec.design.gridDensity;
   const filterdesign::MinimumLength found = filterdesign::minimumLength(requirement, options);
   if (found.status != filterdesign::LengthStatus::Found) {
     std::string message = found.message;
@@ -312,15 +316,15 @@ Json minimumLengthJson(const LengthSpec& spec) {
   }
   // The design as the search made it: each band weighted with the loosest
   // limit over its own.
-  DesignSpec design = spec.design;
+  DesignSpec design = filterSpec.design;
   design.numtaps = found.length;
   double loosest = 0.0;
-  for (const double limit : spec.maxDeviation) loosest = std::fmax(loosest, limit);
-  for (std::size_t b = 0; b < design.bands.size(); ++b) design.bands[b].weight = loosest / spec.maxDeviation[b];
+  for (const double limit : filterSpec.maxDeviation) loosest = std::fmax(loosest, limit);
+  for (std::size_t b = 0; b < design.bands.size(); ++b) design.bands[b].weight = loosest / filterSpec.maxDeviation[b];
   Json json = options.exact && found.exact
                   ? exactResultJson(design, *found.exact, filterdesign::defaultIterationLimit)
                   : extendedResultJson(design, found.design, filterdesign::extendedDefaultIterationLimit);
-  json["max_deviation"] = spec.maxDeviation;
+  json["max_deviation"] = filterSpec.maxDeviation;
   return json;
 }
 

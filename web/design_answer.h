@@ -6,7 +6,7 @@
 
 namespace firdesign_web {
 
-// The design of `spec` on its path: taps, outcome, message, converged,
+// The design of `filterSpec` on its path: taps, outcome, message, converged,
 // deviation, band_deviations (the exact path's as its listing computes
 // them; the extended path's measured), band_deviations_db,
 // measured_band_deviations (from the taps on a dense evaluation),
@@ -16,10 +16,10 @@ namespace firdesign_web {
 // (Hz), iterations, iteration_deviations, warnings [{kind, message}] and
 // response {frequencies, db}. A design the path refuses or cannot make
 // throws DesignFailure (RequestRefusal for a malformed request).
-Json designJson(const DesignSpec& spec);
+Json designJson(const DesignSpec& filterSpec);
 
-// The shortest design that meets the deviations of `spec`, as designJson
+// The shortest design that meets the deviations of `filterSpec`, as designJson
 // returns it, with numtaps set to its length.
-Json minimumLengthJson(const LengthSpec& spec);
+Json minimumLengthJson(const LengthSpec& filterSpec);
 
 }  // namespace firdesign_web

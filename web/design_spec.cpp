@@ -23,7 +23,7 @@ FilterType typeNamed(const Json& value) {
 }
 
 // The edges and desired values shared by both requests.
-void readBands(const Json& body, DesignSpec& spec) {
+void readBands(const Json& body, DesignSpec& filterSpec) {
   const Json* edges = member(body, "bands");
   if (edges == nullptr) throw RequestRefusal("bands is missing: give the lower and upper edge of each band", "bands");
   const std::vector<double> values = realArray(*edges, "bands", 2 * bandsRead);
@@ -40,9 +40,9 @@ void readBands(const Json& body, DesignSpec& spec) {
     throw RequestRefusal("desired must hold one value (or a pair) per band: " + std::to_string(count) + " bands",
                          "desired");
   }
-  spec.bands.resize(count);
+  filterSpec.bands.resize(count);
   for (std::size_t b = 0; b < count; ++b) {
-    BandSpec& band = spec.bands[b];
+    BandSpec& band = filterSpec.bands[b];
     band.lower = values[2 * b];
     band.upper = values[2 * b + 1];
     const Json& value = (*desired)[b];
@@ -59,15 +59,16 @@ void readBands(const Json& body, DesignSpec& spec) {
   }
 }
 
-void readCommon(const Json& body, DesignSpec& spec) {
-  if (const Json* type = member(body, "type")) spec.type = typeNamed(*type);
+void readCommon(const Json& body, DesignSpec& filterSpec) {
+  if (const Json* type = member(body, "type")) filterSpec.type = typeNamed(*type);
   if (const Json* fs = member(body, "fs")) {
-    spec.fs = realNumber(*fs, "fs");
-    if (!(spec.fs > 0.0)) throw RequestRefusal("fs must be greater than 0", "fs");
+    filterSpec.fs = realNumber(*fs, "fs");
+    if (!(filterSpec.fs > 0.0)) throw RequestRefusal("fs must be greater than 0", "fs");
   }
-  if (const Json* exact = member(body, "exact")) spec.exact = truthValue(*exact, "exact");
-  if (const Json* density = member(body, "grid_density")) spec.gridDensity = wholeNumber(*density, "grid_density");
-  readBands(body, spec);
+  if (const Json* exact = member(body, "exact")) filterSpec.exact = truthValue(*exact, "exact");
+  if (const Json* density = member(body, "grid_density"))
+    filterSpec.gridDensity = wholeNumber(*density, "grid_density");
+  readBands(body, filterSpec);
 }
 
 // The deviation a ripple or attenuation in dB allows around `desired`.
@@ -90,31 +91,31 @@ const char* typeName(FilterType type) {
 DesignSpec readDesignSpec(const Json& body) {
   refuseUnknownFields(body,
                       {"numtaps", "bands", "desired", "weight", "type", "fs", "exact", "grid_density", "maxiter"});
-  DesignSpec spec;
+  DesignSpec filterSpec;
   const Json* numtaps = member(body, "numtaps");
   if (numtaps == nullptr) throw RequestRefusal("numtaps is missing: give the filter length in taps", "numtaps");
-  spec.numtaps = wholeNumber(*numtaps, "numtaps");
-  readCommon(body, spec);
+  filterSpec.numtaps = wholeNumber(*numtaps, "numtaps");
+  readCommon(body, filterSpec);
   if (const Json* maxiter = member(body, "maxiter")) {
-    spec.maxiter = wholeNumber(*maxiter, "maxiter");
-    if (spec.maxiter < 1) throw RequestRefusal("maxiter must be at least 1", "maxiter");
+    filterSpec.maxiter = wholeNumber(*maxiter, "maxiter");
+    if (filterSpec.maxiter < 1) throw RequestRefusal("maxiter must be at least 1", "maxiter");
   }
   if (const Json* weight = member(body, "weight")) {
     const std::vector<double> weights = realArray(*weight, "weight", bandsRead);
-    if (weights.size() != spec.bands.size()) {
-      throw RequestRefusal("weight must hold one value per band: " + std::to_string(spec.bands.size()) + " bands, " +
-                               std::to_string(weights.size()) + " values",
+    if (weights.size() != filterSpec.bands.size()) {
+      throw RequestRefusal("weight must hold one value per band: " + std::to_string(filterSpec.bands.size()) +
+                               " bands, " + std::to_string(weights.size()) + " values",
                            "weight");
     }
-    for (std::size_t b = 0; b < weights.size(); ++b) spec.bands[b].weight = weights[b];
+    for (std::size_t b = 0; b < weights.size(); ++b) filterSpec.bands[b].weight = weights[b];
   }
-  return spec;
+  return filterSpec;
 }
 
 LengthSpec readLengthSpec(const Json& body) {
   refuseUnknownFields(body, {"bands", "desired", "max_deviation", "ripple_db", "type", "fs", "exact", "grid_density"});
-  LengthSpec spec;
-  readCommon(body, spec.design);
+  LengthSpec filterSpec;
+  readCommon(body, filterSpec.design);
   const Json* deviation = member(body, "max_deviation");
   const Json* ripple = member(body, "ripple_db");
   if ((deviation == nullptr) == (ripple == nullptr)) {
@@ -122,18 +123,18 @@ LengthSpec readLengthSpec(const Json& body) {
   }
   const std::string field = deviation ? "max_deviation" : "ripple_db";
   const std::vector<double> values = realArray(deviation ? *deviation : *ripple, field, bandsRead);
-  if (values.size() != spec.design.bands.size()) {
-    throw RequestRefusal(field + " must hold one value per band: " + std::to_string(spec.design.bands.size()) +
+  if (values.size() != filterSpec.design.bands.size()) {
+    throw RequestRefusal(field + " must hold one value per band: " + std::to_string(filterSpec.design.bands.size()) +
                              " bands, " + std::to_string(values.size()) + " values",
                          field);
   }
   for (std::size_t b = 0; b < values.size(); ++b) {
     if (!(values[b] > 0.0)) throw RequestRefusal(field + " must be greater than 0 in every band", field);
-    const BandSpec& band = spec.design.bands[b];
+    const BandSpec& band = filterSpec.design.bands[b];
     const double largest = std::fmax(std::fabs(band.desiredLower), std::fabs(band.desiredUpper));
-    spec.maxDeviation.push_back(deviation ? values[b] : deviationOfDb(values[b], largest));
+    filterSpec.maxDeviation.push_back(deviation ? values[b] : deviationOfDb(values[b], largest));
   }
-  return spec;
+  return filterSpec;
 }
 
 }  // namespace firdesign_web

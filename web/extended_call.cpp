@@ -4,8 +4,9 @@ namespace firdesign_web {
 
 bool extendedPathAvailable() { return true; }
 
-filterdesign::Design extendedDesign(const filterdesign::FilterSpec& spec, const filterdesign::DesignOptions& options) {
-  return filterdesign::designExtended(spec, options);
+filterdesign::Design extendedDesign(const filterdesign::FilterSpec& filterSpec,
+                                    const filterdesign::DesignOptions& options) {
+  return filterdesign::designExtended(filterSpec, options);
 }
 
 }  // namespace firdesign_web

@@ -10,6 +10,7 @@ bool extendedPathAvailable();
 
 // designExtended when available; else a Design whose status is
 // InvalidRequest and whose message says the path is missing.
-filterdesign::Design extendedDesign(const filterdesign::FilterSpec& spec, const filterdesign::DesignOptions& options);
+filterdesign::Design extendedDesign(const filterdesign::FilterSpec& filterSpec,
+                                    const filterdesign::DesignOptions& options);
 
 }  // namespace firdesign_web

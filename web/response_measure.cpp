@@ -64,33 +64,33 @@ ResponseCurve responseCurve(const std::vector<double>& taps, double fs, std::int
   return curve;
 }
 
-double desiredAt(const DesignSpec& spec, const BandSpec& band, double f) {
-  if (spec.type == FilterType::Differentiator && !band.desiredPair) return std::fabs(band.desiredLower * f);
-  if (spec.type == FilterType::Hilbert) return std::fabs(band.desiredLower);
+double desiredAt(const DesignSpec& filterSpec, const BandSpec& band, double f) {
+  if (filterSpec.type == FilterType::Differentiator && !band.desiredPair) return std::fabs(band.desiredLower * f);
+  if (filterSpec.type == FilterType::Hilbert) return std::fabs(band.desiredLower);
   if (!band.desiredPair || band.upper <= band.lower) return std::fabs(band.desiredLower);
   const double t = (f - band.lower) / (band.upper - band.lower);
   return std::fabs(band.desiredLower + t * (band.desiredUpper - band.desiredLower));
 }
 
-DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec) {
+DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& filterSpec) {
   DesignMeasure measure;
-  const double spacing = spec.fs / (32.0 * static_cast<double>(taps.size() < 1 ? 1 : taps.size()));
-  for (const BandSpec& band : spec.bands) {
+  const double spacing = filterSpec.fs / (32.0 * static_cast<double>(taps.size() < 1 ? 1 : taps.size()));
+  for (const BandSpec& band : filterSpec.bands) {
     double deviation = 0.0;
     const double width = band.upper - band.lower;
     const std::size_t intervals = width > 0.0 ? static_cast<std::size_t>(std::ceil(width / spacing)) : 0;
     for (std::size_t k = 0; k <= intervals; ++k) {
       const double f =
           k == intervals ? band.upper : band.lower + width * static_cast<double>(k) / static_cast<double>(intervals);
-      const double error = std::fabs(magnitudeAt(taps, f, spec.fs) - desiredAt(spec, band, f));
+      const double error = std::fabs(magnitudeAt(taps, f, filterSpec.fs) - desiredAt(filterSpec, band, f));
       deviation = std::fmax(deviation, error);
     }
     measure.bandDeviations.push_back(deviation);
   }
 
-  for (std::size_t b = 0; b + 1 < spec.bands.size(); ++b) {
-    const BandSpec& left = spec.bands[b];
-    const BandSpec& right = spec.bands[b + 1];
+  for (std::size_t b = 0; b + 1 < filterSpec.bands.size(); ++b) {
+    const BandSpec& left = filterSpec.bands[b];
+    const BandSpec& right = filterSpec.bands[b + 1];
     if (!(right.lower > left.upper)) continue;
     TransitionMeasure peak;
     peak.gap = static_cast<std::int32_t>(b);
@@ -100,12 +100,12 @@ DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& s
     const std::size_t intervals = static_cast<std::size_t>(std::ceil(width / spacing));
     for (std::size_t k = 0; k <= intervals; ++k) {
       const double f = left.upper + width * static_cast<double>(k) / static_cast<double>(intervals);
-      const double gain = magnitudeAt(taps, f, spec.fs);
+      const double gain = magnitudeAt(taps, f, filterSpec.fs);
       if (gain > peak.gain) peak.gain = gain, peak.frequency = f;
     }
     const double desired =
-        std::fmax(std::fmax(desiredAt(spec, left, left.upper), desiredAt(spec, left, left.lower)),
-                  std::fmax(desiredAt(spec, right, right.lower), desiredAt(spec, right, right.upper)));
+        std::fmax(std::fmax(desiredAt(filterSpec, left, left.upper), desiredAt(filterSpec, left, left.lower)),
+                  std::fmax(desiredAt(filterSpec, right, right.lower), desiredAt(filterSpec, right, right.upper)));
     const double allowed = std::fmax(measure.bandDeviations[b], measure.bandDeviations[b + 1]);
     peak.overshoot = peak.gain > desired + allowed;
     measure.transitions.push_back(peak);

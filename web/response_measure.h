@@ -33,12 +33,12 @@ struct DesignMeasure {
   std::vector<TransitionMeasure> transitions;
 };
 
-// Measures the taps against the bands of `spec`. Each band and each gap
+// Measures the taps against the bands of `filterSpec`. Each band and each gap
 // between bands is evaluated at spacings of at most fs / (32 N) and at its
 // edges.
-DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& spec);
+DesignMeasure measureDesign(const std::vector<double>& taps, const DesignSpec& filterSpec);
 
 // The desired gain of band `band` at f.
-double desiredAt(const DesignSpec& spec, const BandSpec& band, double f);
+double desiredAt(const DesignSpec& filterSpec, const BandSpec& band, double f);
 
 }  // namespace firdesign_web

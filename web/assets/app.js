@@ -1,4 +1,4 @@
-// The designer's page: the specification form, the calls to this server's
+// The designer's page: the requirements form, the calls to this server's
 // API, and the drawing of each design.
 "use strict";
 
@@ -20,7 +20,7 @@
     ],
   };
 
-  let current = null;       // the last design (the API's answer) and its specification
+  let current = null;       // the last design (the API's answer) and its requirements
   let server = { extended_path: true, minimum_length: true };
   let timer = null;
   let inFlight = null;       // AbortController of the request under way
@@ -101,44 +101,44 @@
     };
   }
 
-  function fillForm(spec) {
-    $("type").value = ["bandpass", "differentiator", "hilbert"].includes(spec.type) ? spec.type : "bandpass";
-    $("length-shortest").checked = spec.lengthMode === "shortest";
-    $("length-fixed").checked = spec.lengthMode !== "shortest";
-    $("numtaps").value = spec.numtaps ?? "";
-    $("fs").value = spec.fs ?? "";
-    $("path-exact").checked = !!spec.exact;
-    $("path-extended").checked = !spec.exact;
-    $("grid-density").value = spec.gridDensity ?? 16;
-    $("maxiter").value = spec.maxiter ?? "";
-    const bands = Array.isArray(spec.bands) && spec.bands.length > 0 ? spec.bands : defaults.bands;
+  function fillForm(filterSpec) {
+    $("type").value = ["bandpass", "differentiator", "hilbert"].includes(filterSpec.type) ? filterSpec.type : "bandpass";
+    $("length-shortest").checked = filterSpec.lengthMode === "shortest";
+    $("length-fixed").checked = filterSpec.lengthMode !== "shortest";
+    $("numtaps").value = filterSpec.numtaps ?? "";
+    $("fs").value = filterSpec.fs ?? "";
+    $("path-exact").checked = !!filterSpec.exact;
+    $("path-extended").checked = !filterSpec.exact;
+    $("grid-density").value = filterSpec.gridDensity ?? 16;
+    $("maxiter").value = filterSpec.maxiter ?? "";
+    const bands = Array.isArray(filterSpec.bands) && filterSpec.bands.length > 0 ? filterSpec.bands : defaults.bands;
     fillBands(bands.map((b) => ({
       lower: String(b.lower ?? ""), upper: String(b.upper ?? ""), desired: String(b.desired ?? ""),
       weight: String(b.weight ?? "1"), ripple: String(b.ripple ?? ""),
     })));
   }
 
-  // ----- The address holds the specification -----
+  // ----- The address holds the requirements -----
 
   function specFromAddress() {
     const hash = window.location.hash;
-    if (!hash.startsWith("#spec=")) return null;
+    if (!hash.startsWith("#filterSpec=")) return null;
     try {
-      const spec = JSON.parse(decodeURIComponent(hash.slice(6)));
-      return spec && typeof spec === "object" ? spec : null;
+      const filterSpec = JSON.parse(decodeURIComponent(hash.slice(6)));
+      return filterSpec && typeof filterSpec === "object" ? filterSpec : null;
     } catch (error) {
       return null;
     }
   }
 
-  function shareAddress(spec) {
+  function shareAddress(filterSpec) {
     const url = new URL(window.location.href);
-    url.hash = "spec=" + encodeURIComponent(JSON.stringify(spec));
+    url.hash = "filterSpec=" + encodeURIComponent(JSON.stringify(filterSpec));
     return url.toString();
   }
 
-  function rememberInAddress(spec) {
-    const address = shareAddress(spec);
+  function rememberInAddress(filterSpec) {
+    const address = shareAddress(filterSpec);
     window.history.replaceState(null, "", address);
     $("share-link").href = address;
   }
@@ -153,13 +153,13 @@
     return value;
   }
 
-  function requestOf(spec) {
-    const body = { type: spec.type, fs: number(spec.fs, "The sampling frequency"), exact: spec.exact };
+  function requestOf(filterSpec) {
+    const body = { type: filterSpec.type, fs: number(filterSpec.fs, "The sampling frequency"), exact: filterSpec.exact };
     body.bands = [];
     body.desired = [];
     const weights = [];
     const ripples = [];
-    spec.bands.forEach((band, index) => {
+    filterSpec.bands.forEach((band, index) => {
       const i = index + 1;
       body.bands.push(number(band.lower, "Band " + i + ": the lower edge"));
       body.bands.push(number(band.upper, "Band " + i + ": the upper edge"));
@@ -171,21 +171,21 @@
         body.desired.push(number(band.desired, "Band " + i + ": the desired gain"));
       }
       weights.push(String(band.weight).trim() === "" ? 1 : number(band.weight, "Band " + i + ": the weight"));
-      if (spec.lengthMode === "shortest") {
+      if (filterSpec.lengthMode === "shortest") {
         if (String(band.ripple).trim() === "") {
           throw new FormProblem("Band " + i + " needs an allowed ripple for the shortest length");
         }
         ripples.push(number(band.ripple, "Band " + i + ": the allowed ripple"));
       }
     });
-    if (String(spec.gridDensity).trim() !== "") body.grid_density = number(spec.gridDensity, "The grid density");
-    if (spec.lengthMode === "shortest") {
+    if (String(filterSpec.gridDensity).trim() !== "") body.grid_density = number(filterSpec.gridDensity, "The grid density");
+    if (filterSpec.lengthMode === "shortest") {
       body.max_deviation = ripples;
       return { route: "/api/minimum-length", body };
     }
-    body.numtaps = number(spec.numtaps, "The number of taps");
+    body.numtaps = number(filterSpec.numtaps, "The number of taps");
     body.weight = weights;
-    if (String(spec.maxiter).trim() !== "") body.maxiter = number(spec.maxiter, "The iteration limit");
+    if (String(filterSpec.maxiter).trim() !== "") body.maxiter = number(filterSpec.maxiter, "The iteration limit");
     return { route: "/api/design", body };
   }
 
@@ -241,11 +241,11 @@
   async function design() {
     clearTimeout(timer);
     timer = null;
-    const spec = readForm();
-    rememberInAddress(spec);
+    const filterSpec = readForm();
+    rememberInAddress(filterSpec);
     let request;
     try {
-      request = requestOf(spec);
+      request = requestOf(filterSpec);
     } catch (problem) {
       if (!(problem instanceof FormProblem)) throw problem;
       showError(problem.message, "");
@@ -279,7 +279,7 @@
     $("error").hidden = true;
     $("result").classList.remove("stale");
     markField("");
-    current = { spec, design: result.answer };
+    current = { filterSpec, design: result.answer };
     showDesign();
     setState("done");
     document.body.dataset.designCount = String(Number(document.body.dataset.designCount || 0) + 1);
@@ -321,10 +321,10 @@
   }
 
   // The desired gain of band b at f, as the design path reads it.
-  function desiredAt(spec, design, b, f) {
-    const band = spec.bands[b];
+  function desiredAt(filterSpec, design, b, f) {
+    const band = filterSpec.bands[b];
     const parts = String(band.desired).split(",").map(Number);
-    const type = spec.type;
+    const type = filterSpec.type;
     if (parts.length === 2) {
       const lo = Number(band.lower), hi = Number(band.upper);
       const t = hi > lo ? (f - lo) / (hi - lo) : 0;
@@ -336,20 +336,20 @@
 
   // The deviation a band's mask allows: its allowed ripple when given,
   // else the design's own deviation in that band.
-  function allowedDeviation(spec, design, b) {
-    const ripple = Number(spec.bands[b].ripple);
-    if (String(spec.bands[b].ripple).trim() !== "" && ripple > 0) return ripple;
+  function allowedDeviation(filterSpec, design, b) {
+    const ripple = Number(filterSpec.bands[b].ripple);
+    if (String(filterSpec.bands[b].ripple).trim() !== "" && ripple > 0) return ripple;
     const listed = design.band_deviations[b];
     return Number.isFinite(listed) ? Math.abs(listed) : design.measured_band_deviations[b];
   }
 
   function showDesign() {
-    const { spec, design } = current;
+    const { filterSpec, design } = current;
     const n = design.taps.length;
     const path = design.exact ? "exact path" : "extended path";
     const words = outcomeWords[design.outcome] || design.outcome;
     let outcome = words + " after " + design.iterations + " iterations (" + path + ", " + n + " taps).";
-    if (spec.lengthMode === "shortest") outcome = "Shortest length: " + n + " taps. " + outcome;
+    if (filterSpec.lengthMode === "shortest") outcome = "Shortest length: " + n + " taps. " + outcome;
     if (design.message) outcome += " " + design.message;
     $("outcome").textContent = outcome;
     $("warnings").replaceChildren(...design.warnings.map((w) => {
@@ -359,7 +359,7 @@
       return item;
     }));
 
-    const rows = spec.bands.map((band, b) => {
+    const rows = filterSpec.bands.map((band, b) => {
       const row = document.createElement("tr");
       const cells = [String(b + 1), band.lower + " – " + band.upper,
         fixed(design.band_deviations[b], 7), fixed(design.band_deviations_db[b], 7),
@@ -410,8 +410,8 @@
 
   function drawResponse() {
     if (!current) return;
-    const { spec, design } = current;
-    const fs = Number(spec.fs);
+    const { filterSpec, design } = current;
+    const fs = Number(filterSpec.fs);
     const linear = $("scale-linear").checked;
     const zoom = $("zoom").checked;
     const f = design.response.frequencies;
@@ -420,13 +420,13 @@
     const toScale = (gain) => (linear ? gain : (gain > 0 ? 20 * Math.log10(gain) : -1000));
 
     // Each band's allowed region: desired ± its deviation.
-    const regions = spec.bands.map((band, b) => {
+    const regions = filterSpec.bands.map((band, b) => {
       const lo = Number(band.lower), hi = Number(band.upper);
-      const deviation = allowedDeviation(spec, design, b);
+      const deviation = allowedDeviation(filterSpec, design, b);
       const top = [], bottom = [];
       for (let k = 0; k <= 48; k += 1) {
         const x = lo + ((hi - lo) * k) / 48;
-        const d = desiredAt(spec, design, b, x);
+        const d = desiredAt(filterSpec, design, b, x);
         top.push([x, toScale(d + deviation)]);
         bottom.push([x, toScale(d - deviation)]);
       }
@@ -435,20 +435,20 @@
 
     let xRange = [0, fs / 2];
     let yRange;
-    const passbands = spec.bands.map((band, b) => b).filter((b) => {
-      const band = spec.bands[b];
-      return desiredAt(spec, design, b, Number(band.lower)) > 0 || desiredAt(spec, design, b, Number(band.upper)) > 0;
+    const passbands = filterSpec.bands.map((band, b) => b).filter((b) => {
+      const band = filterSpec.bands[b];
+      return desiredAt(filterSpec, design, b, Number(band.lower)) > 0 || desiredAt(filterSpec, design, b, Number(band.upper)) > 0;
     });
     if (zoom && passbands.length > 0) {
-      const lows = passbands.map((b) => Number(spec.bands[b].lower));
-      const highs = passbands.map((b) => Number(spec.bands[b].upper));
+      const lows = passbands.map((b) => Number(filterSpec.bands[b].lower));
+      const highs = passbands.map((b) => Number(filterSpec.bands[b].upper));
       xRange = [Math.min(...lows), Math.max(...highs)];
       let top = -Infinity, bottom = Infinity;
       passbands.forEach((b) => {
-        const dev = allowedDeviation(spec, design, b);
-        const band = spec.bands[b];
+        const dev = allowedDeviation(filterSpec, design, b);
+        const band = filterSpec.bands[b];
         for (const x of [Number(band.lower), Number(band.upper)]) {
-          const d = desiredAt(spec, design, b, x);
+          const d = desiredAt(filterSpec, design, b, x);
           top = Math.max(top, toScale(d + 2 * dev));
           bottom = Math.min(bottom, toScale(Math.max(d - 2 * dev, d / 10)));
         }
@@ -465,7 +465,7 @@
     }
 
     const markers = [];
-    spec.bands.forEach((band) => {
+    filterSpec.bands.forEach((band) => {
       markers.push({ x: Number(band.lower), color: "#8a5a00" });
       markers.push({ x: Number(band.upper), color: "#8a5a00" });
     });
@@ -484,18 +484,18 @@
   // The plot in words: for each band, the range of the response in it
   // against what it may reach.
   function responseSummary() {
-    const { spec, design } = current;
+    const { filterSpec, design } = current;
     const f = design.response.frequencies, db = design.response.db;
-    const parts = spec.bands.map((band, b) => {
+    const parts = filterSpec.bands.map((band, b) => {
       const lo = Number(band.lower), hi = Number(band.upper);
       let min = Infinity, max = -Infinity;
       f.forEach((x, i) => { if (x >= lo && x <= hi) { min = Math.min(min, db[i]); max = Math.max(max, db[i]); } });
       const range = Number.isFinite(min) ? "the response lies between " + min.toFixed(2) + " and " + max.toFixed(2) + " dB"
         : "no point of the plot falls in it";
       return (b === 0 ? "Band " : "band ") + (b + 1) + " (" + lo + " to " + hi + " Hz, allowed deviation " +
-        fixed(allowedDeviation(spec, design, b), 4) + "): " + range;
+        fixed(allowedDeviation(filterSpec, design, b), 4) + "): " + range;
     });
-    return "Frequency response of the " + design.taps.length + "-tap filter from 0 to " + Number(spec.fs) / 2 +
+    return "Frequency response of the " + design.taps.length + "-tap filter from 0 to " + Number(filterSpec.fs) / 2 +
       " Hz. " + parts.join("; ") + ".";
   }
 
@@ -575,16 +575,16 @@
       $("length-shortest").disabled = true;
       $("length-shortest").parentElement.classList.add("unavailable");
     }
-    const spec = specFromAddress() || defaults;
-    fillForm(spec);
+    const filterSpec = specFromAddress() || defaults;
+    fillForm(filterSpec);
     if (!server.extended_path) { $("path-exact").checked = true; $("path-extended").checked = false; }
     if (!server.minimum_length) { $("length-fixed").checked = true; $("length-shortest").checked = false; }
 
-    $("specification").addEventListener("input", edited);
-    $("specification").addEventListener("change", (event) => {
+    $("requirements").addEventListener("input", edited);
+    $("requirements").addEventListener("change", (event) => {
       if (event.target.type === "radio" || event.target.tagName === "SELECT") edited();
     });
-    $("specification").addEventListener("keydown", (event) => {
+    $("requirements").addEventListener("keydown", (event) => {
       if (event.key === "Enter" && event.target.tagName === "INPUT") { event.preventDefault(); design(); }
     });
     $("design").addEventListener("click", design);

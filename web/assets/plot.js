@@ -20,20 +20,20 @@ const Plot = (() => {
     return Math.abs(value) < step / 1e6 ? "0" : value.toFixed(Math.min(digits, 8));
   }
 
-  // Draws `spec` on `canvas`:
+  // Draws `filterSpec` on `canvas`:
   //   x, y: [min, max] of each axis; xlabel, ylabel: axis titles;
   //   regions: [{points: [[x, y], ...], fill}] closed shaded polygons;
   //   markers: [{x, color}] dashed vertical lines;
   //   lines: [{x: [...], y: [...], color, width}] curves;
   //   stems: {x: [...], y: [...], color} a stem plot.
   // Returns the number of regions drawn (each at least partly in view).
-  function draw(canvas, spec) {
+  function draw(canvas, filterSpec) {
     const context = canvas.getContext("2d");
     const width = canvas.width, height = canvas.height;
     const plotWidth = width - margin.left - margin.right;
     const plotHeight = height - margin.top - margin.bottom;
-    const [x0, x1] = spec.x;
-    const [y0, y1] = spec.y;
+    const [x0, x1] = filterSpec.x;
+    const [y0, y1] = filterSpec.y;
     const px = (x) => margin.left + ((x - x0) / (x1 - x0)) * plotWidth;
     const py = (y) => margin.top + (1 - (y - y0) / (y1 - y0)) * plotHeight;
 
@@ -74,7 +74,7 @@ const Plot = (() => {
     context.clip();
 
     let regions = 0;
-    for (const region of spec.regions || []) {
+    for (const region of filterSpec.regions || []) {
       if (region.points.length < 3) continue;
       const inView = region.points.some(([x, y]) => x >= x0 && x <= x1) &&
         region.points.some(([, y]) => y >= y0) && region.points.some(([, y]) => y <= y1);
@@ -92,7 +92,7 @@ const Plot = (() => {
 
     context.setLineDash([5, 4]);
     context.lineWidth = 1;
-    for (const marker of spec.markers || []) {
+    for (const marker of filterSpec.markers || []) {
       context.strokeStyle = marker.color;
       context.beginPath();
       context.moveTo(px(marker.x), margin.top);
@@ -101,7 +101,7 @@ const Plot = (() => {
     }
     context.setLineDash([]);
 
-    for (const line of spec.lines || []) {
+    for (const line of filterSpec.lines || []) {
       context.strokeStyle = line.color;
       context.lineWidth = line.width || 1.5;
       context.beginPath();
@@ -117,8 +117,8 @@ const Plot = (() => {
       context.stroke();
     }
 
-    if (spec.stems) {
-      const { x, y, color } = spec.stems;
+    if (filterSpec.stems) {
+      const { x, y, color } = filterSpec.stems;
       context.strokeStyle = color;
       context.fillStyle = color;
       context.lineWidth = 1.5;
@@ -145,12 +145,12 @@ const Plot = (() => {
     context.font = "13px sans-serif";
     context.textAlign = "center";
     context.textBaseline = "bottom";
-    context.fillText(spec.xlabel || "", margin.left + plotWidth / 2, height - 4);
+    context.fillText(filterSpec.xlabel || "", margin.left + plotWidth / 2, height - 4);
     context.save();
     context.translate(14, margin.top + plotHeight / 2);
     context.rotate(-Math.PI / 2);
     context.textBaseline = "middle";
-    context.fillText(spec.ylabel || "", 0, 0);
+    context.fillText(filterSpec.ylabel || "", 0, 0);
     context.restore();
     return regions;
   }
