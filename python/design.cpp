@@ -27,7 +27,8 @@ py::array_t<double> readOnly(const T* values, std::size_t count) {
   py::array_t<double> array(static_cast<py::ssize_t>(count));
   double* out = array.mutable_data();
   for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<double>(values[i]);
-  array.attr("setflags")(py::arg("write") = false);
+  // Read-only, as setflags(write=False) leaves it, without a Python call.
+  py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
   return array;
 }
 
@@ -162,7 +163,8 @@ Examples
 True
 )";
 
-py::tuple stateOf(const Design& d) {
+py::tuple stateOf(Design& d) {
+  measuredDeviationsOf(d);
   return py::make_tuple(d.taps, d.deviation, d.bandDeviations, d.bandDeviationsDb, d.measuredBandDeviations,
                         d.extremalFrequencies, d.iterations, d.iterationDeviations, d.converged, d.outcome,
                         d.certificate, d.transitionPeaks, d.fs, d.type, d.exact, d.gridDensity);
@@ -212,8 +214,28 @@ bool leavesDesign(DesignStatus status) {
          status == DesignStatus::DeviationStalled || status == DesignStatus::GapAboveTolerance;
 }
 
+const py::array_t<double>& measuredDeviationsOf(Design& design) {
+  if (design.measureBands.empty()) return design.measuredBandDeviations;
+  // Copies: another thread may read the attribute while this one measures
+  // without the GIL.
+  const std::vector<filterdesign::Band> bands = design.measureBands;
+  const FilterType type = design.measureType;
+  const double fs = design.fs;
+  const std::vector<double> taps(design.taps.data(), design.taps.data() + design.taps.size());
+  std::vector<double> measured(bands.size(), 0.0);
+  if (!taps.empty()) {
+    py::gil_scoped_release release;
+    filterdesign::measureBandDeviations(taps, type, bands, fs, measured);
+  }
+  if (!design.measureBands.empty()) {
+    design.measuredBandDeviations = readOnly(measured);
+    design.measureBands.clear();
+  }
+  return design.measuredBandDeviations;
+}
+
 Design exactDesignOf(const DesignResult& result, FilterType type, double fs, const filterdesign::DesignRequest& request,
-                     const std::vector<double>& measured) {
+                     const std::vector<double>& measured, std::vector<filterdesign::Band> bands) {
   Design design;
   design.taps = readOnly(result.taps, static_cast<std::size_t>(result.tapCount));
   design.deviation = result.deviation;
@@ -221,7 +243,12 @@ Design exactDesignOf(const DesignResult& result, FilterType type, double fs, con
   std::vector<double> db(result.bandDeviationDb, result.bandDeviationDb + result.bandCount);
   if (type != FilterType::Multiband) db.assign(db.size(), std::numeric_limits<double>::quiet_NaN());
   design.bandDeviationsDb = readOnly(db);
-  design.measuredBandDeviations = readOnly(measured);
+  if (bands.empty()) {
+    design.measuredBandDeviations = readOnly(measured);
+  } else {
+    design.measureBands = std::move(bands);
+    design.measureType = type;
+  }
   design.extremalFrequencies = readOnly(result.extremalFrequencies, static_cast<std::size_t>(result.extremalCount));
   design.iterations = result.iterationCount;
   design.iterationDeviations = readOnly(result.iterationDeviations, static_cast<std::size_t>(result.iterationCount));
@@ -351,7 +378,7 @@ void addDesignClass(py::module_& module) {
       .def_readonly("deviation", &Design::deviation)
       .def_readonly("band_deviations", &Design::bandDeviations)
       .def_readonly("band_deviations_db", &Design::bandDeviationsDb)
-      .def_readonly("measured_band_deviations", &Design::measuredBandDeviations)
+      .def_property_readonly("measured_band_deviations", [](Design& design) { return measuredDeviationsOf(design); })
       .def_readonly("extremal_frequencies", &Design::extremalFrequencies)
       .def_readonly("iterations", &Design::iterations)
       .def_readonly("iteration_deviations", &Design::iterationDeviations)
@@ -395,7 +422,7 @@ void addDesignClass(py::module_& module) {
             return py::make_tuple(frequencies, db);
           },
           responseDbDoc, py::arg("worN") = 8192, py::kw_only(), py::arg("fs") = py::none())
-      .def(py::pickle([](const Design& design) { return stateOf(design); },
+      .def(py::pickle([](Design& design) { return stateOf(design); },
                       [](const py::tuple& state) { return fromState(state); }))
       .def("__repr__", [](const Design& design) {
         return "Design(numtaps=" + std::to_string(design.taps.size()) +
