@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "extended/shape.h"
+#include "extended/turns.h"
 
 namespace filterdesign::detail::extended {
 
@@ -12,11 +13,25 @@ void FourierTransform::allocate(std::int64_t powerOfTwoLength) {
   const auto half = static_cast<std::size_t>(length / 2);
   twiddleCos.resize(half);
   twiddleSin.resize(half);
-  for (std::size_t k = 0; k < half; ++k) {
-    long double s, c;
-    sincosl(2.0L * pi * static_cast<long double>(k) / static_cast<long double>(length), &s, &c);
-    twiddleCos[k] = static_cast<double>(c);
-    twiddleSin[k] = static_cast<double>(-s);
+  // The first eighth of the turn from the library's sine and cosine; the
+  // rest by the symmetries about an eighth and a quarter turn, which give
+  // the values sinCosTurns gives there.
+  const std::size_t eighth = length >= 8 ? static_cast<std::size_t>(length / 8) : half;
+  for (std::size_t k = 0; k < half && k <= eighth; ++k) {
+    const SinCos w = sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+    twiddleCos[k] = static_cast<double>(w.cos);
+    twiddleSin[k] = static_cast<double>(-w.sin);
+  }
+  if (length >= 8) {
+    const std::size_t quarter = 2 * eighth;
+    for (std::size_t k = eighth + 1; k <= quarter; ++k) {
+      twiddleCos[k] = -twiddleSin[quarter - k];
+      twiddleSin[k] = -twiddleCos[quarter - k];
+    }
+    for (std::size_t k = quarter + 1; k < half; ++k) {
+      twiddleCos[k] = twiddleSin[k - quarter];
+      twiddleSin[k] = -twiddleCos[k - quarter];
+    }
   }
 }
 
