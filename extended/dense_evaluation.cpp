@@ -189,6 +189,10 @@ std::int32_t spanPoints(DenseStorage& storage, long double low, long double high
   return count;
 }
 
+// fmaxl(a, b) for an a that is never NaN, inline: x87 has no instruction
+// for fmaxl, and this runs at every dense point.
+inline long double larger(long double a, long double b) { return b > a ? b : a; }
+
 long double largestDesiredGain(const BandResponse& band) {
   switch (band.form) {
     case BandForm::Slope: return fabsl(band.desiredLower) * band.upper;
@@ -223,11 +227,11 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     long double deviation = 0.0L, largest = 0.0L;
     for (std::int32_t i = 0; i < count; ++i) {
       const BandValue v = bandValueAt(band, storage.f[i]);
-      largestWeight = fmaxl(largestWeight, v.weight);
+      largestWeight = larger(largestWeight, v.weight);
       const long double miss = v.desired - storage.value[i];
-      deviation = fmaxl(deviation, fabsl(miss));
+      deviation = larger(deviation, fabsl(miss));
       storage.value[i] = v.weight * miss;
-      largest = fmaxl(largest, fabsl(storage.value[i]));
+      largest = larger(largest, fabsl(storage.value[i]));
     }
     std::int32_t candidateCount = 0;
     const long double threshold = largest * (1.0L - refinementMargin);

@@ -13,12 +13,24 @@ void FourierTransform::allocate(std::int64_t powerOfTwoLength) {
   const auto half = static_cast<std::size_t>(length / 2);
   twiddleCos.resize(half);
   twiddleSin.resize(half);
-  // The first eighth of the turn from the library's sine and cosine; the
-  // rest by the symmetries about an eighth and a quarter turn, which give
-  // the values sinCosTurns gives there.
+  // The first eighth of the turn in extended precision, each as the product
+  // of a coarse and a fine rotation (k = a * step + b) from the library's
+  // sine and cosine: their rounding, a few parts in 1e19, stays far below
+  // the 64-bit twiddles' own; the rest by the symmetries about an eighth
+  // and a quarter turn.
   const std::size_t eighth = length >= 8 ? static_cast<std::size_t>(length / 8) : half;
+  constexpr std::size_t step = 64;
+  const auto turnsOf = [&](std::size_t k) {
+    return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+  };
+  SinCos fine[step];
+  for (std::size_t b = 0; b < step; ++b) fine[b] = turnsOf(b);
+  SinCos coarse = fine[0];
   for (std::size_t k = 0; k < half && k <= eighth; ++k) {
-    const SinCos w = sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+    const std::size_t b = k % step;
+    if (b == 0) coarse = turnsOf(k);
+    const SinCos w{coarse.sin * fine[b].cos + coarse.cos * fine[b].sin,
+                   coarse.cos * fine[b].cos - coarse.sin * fine[b].sin};
     twiddleCos[k] = static_cast<double>(w.cos);
     twiddleSin[k] = static_cast<double>(-w.sin);
   }
