@@ -3,6 +3,7 @@
 # nothing else is installed, and the installed programs run.
 #   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
 #   -DPYTHON_MODULE=1 when the Python module is built
+#   -DWEB=1 when firdesign-web is built
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 macro(fail text)
@@ -11,6 +12,9 @@ macro(fail text)
 endmacro()
 
 set(programs firdesign srrcpulse rcpulse firexport firplot)
+if(WEB)
+  list(APPEND programs firdesign-web)
+endif()
 file(GLOB answers RELATIVE ${SOURCE}/examples ${SOURCE}/examples/*.txt)
 
 foreach(prefix /usr/local /usr)

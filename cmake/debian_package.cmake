@@ -24,6 +24,10 @@ function(configure_debian_package)
   # against, and gnuplot with its picture terminals for firplot (its three
   # builds exclude each other; gnuplot-nox needs no display).
   set(depends "libc6 (>= 2.34)" "libstdc++6 (>= 11)" "libgcc-s1 (>= 3.0)" "gnuplot-nox | gnuplot-qt | gnuplot-x11")
+  if(TARGET firdesign-web)
+    # firdesign-web links Debian's HTTP library.
+    list(APPEND depends "libcpp-httplib0.11")
+  endif()
   if(TARGET firdesign_python)
     # The module is built for one minor version of Debian's python3.
     string(REGEX MATCH "^[0-9]+\\.[0-9]+" minor "${debian_python_version}")

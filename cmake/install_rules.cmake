@@ -5,7 +5,14 @@
 include(GNUInstallDirs)
 
 install(TARGETS firdesign srrcpulse rcpulse firexport firplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The browser designer, when its HTTP and JSON headers were found.
+if(TARGET firdesign-web)
+  install(TARGETS firdesign-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 foreach(page ${manual_pages})
+  if(page STREQUAL "firdesign-web" AND NOT TARGET firdesign-web)
+    continue()
+  endif()
   install(FILES ${CMAKE_SOURCE_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 file(GLOB example_answers ${CMAKE_SOURCE_DIR}/examples/*.txt)
@@ -47,4 +54,4 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL install_python_module)
 add_test(NAME install.destdir
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
           -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
-          -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
+          -DWEB=$<TARGET_EXISTS:firdesign-web> -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)

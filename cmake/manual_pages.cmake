@@ -1,5 +1,5 @@
 # The manual pages in man/, each checked by groff: any warning fails.
-set(manual_pages firdesign srrcpulse rcpulse firexport firplot)
+set(manual_pages firdesign srrcpulse rcpulse firexport firplot firdesign-web)
 
 find_program(GROFF_PROGRAM groff)
 foreach(page ${manual_pages})
