@@ -59,7 +59,9 @@ measured_band_deviations : numpy.ndarray of float64, shape (nbands,)
     Each band's largest ``|desired(f) - amplitude(f)|``, measured from the
     returned taps on a dense evaluation (16 points per cosine of the filter,
     every local maximum of the error located between them). This is what the filter
-    really does.
+    really does. On the exact path the evaluation runs when the attribute
+    is first read (or the design is pickled), not during the design call;
+    the values are the same either way.
 band_deviations_db : numpy.ndarray of float64, shape (nbands,)
     ``20 log10(band_deviation + desired)`` in dB for bandpass filters; NaN
     for differentiators and Hilbert transformers.
