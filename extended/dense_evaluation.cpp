@@ -7,11 +7,11 @@
 namespace filterdesign::detail::extended {
 
 std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps) {
-  const long double wanted = 8.0L / spacing;
-  // Bands narrower than any dense grid this machine could hold (a spacing
-  // near 0, or NaN) stop the doubling at 2^62, whose point count the caller
-  // refuses, instead of letting the length overflow.
-  constexpr std::int64_t largest = std::int64_t{1} << 62;
+  long double wanted = 8.0L / spacing;
+  // Lengths past this are refused by the caller (their points cannot be
+  // stored); the bound ends the doubling for any spacing, NaN included.
+  if (!(wanted < static_cast<long double>(denseLengthBound))) wanted = static_cast<long double>(denseLengthBound);
+  constexpr std::int64_t largest = denseLengthBound;
   std::int64_t length = 2;
   while (length < largest &&
          (!(static_cast<long double>(length) >= wanted) || length < 2 * static_cast<std::int64_t>(numtaps))) {

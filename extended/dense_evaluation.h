@@ -24,6 +24,7 @@ namespace filterdesign::detail::extended {
 // every (length / chunk)-th frequency.
 inline constexpr std::int64_t fftChunkLimit = std::int64_t{1} << 22;
 inline constexpr std::int32_t maxDenseBands = 100;
+inline constexpr std::int64_t denseLengthBound = std::int64_t{1} << 40;
 
 struct DenseStorage {
   std::int64_t length = 0;  // dense points per unit of frequency: f = j / length

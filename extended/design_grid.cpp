@@ -32,7 +32,9 @@ long double gridSpacingOf(const Problem& problem, std::int32_t gridDensity, std:
 
 std::int64_t bandPointCount(const BandResponse& band, long double spacing) {
   const long double intervals = ceill((band.upper - band.lower) / spacing);
-  // Bounded by the caller's limits on density and length long before this.
+  // Counts past this are refused by the caller; the bound keeps the
+  // conversion defined for any spacing.
+  if (!(intervals < static_cast<long double>(pointCountBound))) return pointCountBound;
   const std::int64_t count = static_cast<std::int64_t>(intervals) + 1;
   return count < 2 ? 2 : count;
 }
@@ -40,7 +42,10 @@ std::int64_t bandPointCount(const BandResponse& band, long double spacing) {
 std::int64_t gridPointCount(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount) {
   const long double spacing = gridSpacingOf(problem, gridDensity, cosineCount);
   std::int64_t total = 0;
-  for (std::int32_t b = 0; b < problem.bandCount; ++b) total += bandPointCount(problem.bands[b], spacing);
+  for (std::int32_t b = 0; b < problem.bandCount; ++b) {
+    total += bandPointCount(problem.bands[b], spacing);
+    if (total > pointCountBound) return pointCountBound;
+  }
   return total;
 }
 

@@ -24,6 +24,9 @@ struct DesignGrid {
   void allocate(std::int64_t capacity, std::int32_t bandCount);
 };
 
+// Counts of points are reported up to this bound (no request may reach it).
+inline constexpr std::int64_t pointCountBound = std::int64_t{1} << 40;
+
 // The spacing and the number of points of band b at this density and count.
 long double gridSpacingOf(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount);
 std::int64_t bandPointCount(const BandResponse& band, long double spacing);

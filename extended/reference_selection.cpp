@@ -191,6 +191,12 @@ bool scaledReference(const Problem& problem, const DesignGrid& grid, const Refer
     predicted[b] = share < 0.0L ? 0.0L : share;
     sum += predicted[b];
   }
+  if (!(sum > 0.0L)) {
+    // An extension that leaves no band a point: the old shares instead.
+    sum = 0.0L;
+    for (std::int32_t b = 0; b < problem.bandCount; ++b) sum += predicted[b] = now.count[b];
+  }
+  if (!(sum > 0.0L)) return false;
   std::int32_t placed = 0;
   std::int32_t start = 0;  // the shorter reference's first point of band b
   long double running = 0.0L;

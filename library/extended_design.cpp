@@ -16,6 +16,7 @@
 #include "extended/exchange.h"
 #include "extended/staged_design.h"
 #include "library/extended_request.h"
+#include "parallel/design_pool.h"
 #include "parallel/thread_count.h"
 #include "parallel/worker_pool.h"
 #include "remez/fault_flags.h"
@@ -42,9 +43,10 @@ struct ExtendedWork {
   std::vector<detail::extended::GapPeak> peaks;
 };
 
-void runOnWorkerPool(void* owner, std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
-                     void* context) {
-  static_cast<detail::WorkerPool*>(owner)->sweep(first, last, itemCost, body, context);
+// The call's own WorkerPool and the shared DesignPool alike.
+void runOnPool(void* owner, std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
+               void* context) {
+  static_cast<detail::SweepPool*>(owner)->sweep(first, last, itemCost, body, context);
 }
 
 Design refuse(DesignStatus status, const std::string& message) {
@@ -86,6 +88,18 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   const auto bandCount = static_cast<std::int32_t>(spec.bands.size());
   work->bands.resize(static_cast<std::size_t>(bandCount));
   for (std::int32_t b = 0; b < bandCount; ++b) work->bands[static_cast<std::size_t>(b)] = bandResponseOf(spec, b);
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    const detail::extended::BandResponse& band = work->bands[static_cast<std::size_t>(b)];
+    // Edges divided by fs that no longer differ (an fs of 1e300) or a band
+    // narrower than the arithmetic can sample.
+    if (!(band.upper - band.lower > 1.0E-15L * band.upper && band.upper - band.lower > 1.0E-18L)) {
+      const Band& given = spec.bands[static_cast<std::size_t>(b)];
+      return refuse(DesignStatus::InvalidRequest,
+                    "band " + std::to_string(b + 1) + ": " + numberText(given.lower) + " to " +
+                        numberText(given.upper) + " is too narrow for the arithmetic at fs " + numberText(spec.fs) +
+                        " (its width is below 1e-15 of its upper edge or 1e-18 of fs); widen the band");
+    }
+  }
   detail::extended::Problem problem{shape, work->bands.data(), bandCount};
 
   // Sizes, from the request alone.
@@ -165,13 +179,15 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   // Where the sweeps run.
   std::unique_ptr<detail::WorkerPool> ownPool;
+  std::unique_ptr<DesignPool::Impl::Call> call;  // counted on the shared pool while it runs
   detail::extended::Sweeper sweeper;
   if (options.pool != nullptr) {
-    // The shared pool's sweeps are not built yet: its calls run here.
+    call = std::make_unique<DesignPool::Impl::Call>(options.pool->impl());
+    sweeper = detail::extended::Sweeper(runOnPool, static_cast<detail::SweepPool*>(options.pool->impl()));
   } else if (options.threads > 1) {
     const std::int32_t threads = options.threads < detail::maxPoolThreads ? options.threads : detail::maxPoolThreads;
     ownPool = std::make_unique<detail::WorkerPool>(threads);
-    sweeper = detail::extended::Sweeper(runOnWorkerPool, ownPool.get());
+    sweeper = detail::extended::Sweeper(runOnPool, static_cast<detail::SweepPool*>(ownPool.get()));
   }
 
   detail::extended::ExchangeSettings settings;

@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "band 1: weight 0 is not a positive finite number"},
         RefusedCase{"NanDesired", spec(33, {Band::constant(0, 0.2, NAN)}), DesignStatus::InvalidRequest,
                     "band 1: desired value nan at the lower edge is not finite"},
-        RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"}),
+        RefusedCase{"NoBands", spec(33, {}), DesignStatus::InvalidRequest, "there are no bands: give 1 to 100"},
+        RefusedCase{"BandTooNarrowToSample", spec(33, {Band::constant(0, 5e-324, 1), Band::constant(0.25, 0.5, 0)}),
+                    DesignStatus::InvalidRequest,
+                    "band 1: 0 to 5e-324 is too narrow for the arithmetic at fs 1 (its width is "
+                    "below 1e-15 of its upper edge or 1e-18 of fs); widen the band"}),
     [](const ::testing::TestParamInfo<RefusedCase>& c) { return std::string(c.param.name); });
 
 struct OptionCase {
@@ -312,6 +316,64 @@ TEST(ExtendedEnvironment, TheCallersRoundingIsKeptAndDoesNotChangeTheDesign) {
   std::fesetround(FE_TONEAREST);
   EXPECT_EQ(mode, FE_UPWARD);
   EXPECT_EQ(upward.taps, plain.taps);
+}
+
+struct OutcomeCase {
+  const char* name;
+  FilterSpec spec;
+  DesignStatus status;
+  const char* words;  // in the message
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+class Outcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+// Designs whose certificate no 64-bit taps can earn end with a message that
+// says why, and finite taps.
+TEST_P(Outcome, SaysWhyTheGapStays) {
+  // A tolerance the taps' rounding cannot meet, so that no case is near it.
+  DesignOptions options;
+  options.gapTolerance = 1e-8;
+  const Design d = filterdesign::designExtended(GetParam().spec, options);
+  EXPECT_EQ(d.status, GetParam().status) << d.message;
+  EXPECT_NE(d.message.find(GetParam().words), std::string::npos) << d.message;
+  ASSERT_EQ(d.taps.size(), static_cast<std::size_t>(GetParam().spec.numtaps));
+  for (double tap : d.taps) ASSERT_TRUE(std::isfinite(tap));
+  EXPECT_LE(d.certificate.lower, d.certificate.upper);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, Outcome,
+    ::testing::Values(
+        // A rising passband, linear in f: the best filter of 512 taps rises
+        // to some 1e11 in its transition band.
+        OutcomeCase{
+            "HugeBetweenBands",
+            spec(512, {Band::linear(0, 0.0105, 1, 1.001509250092234), Band::constant(0.05616666666666665, 0.5, 0)}),
+            DesignStatus::GapAboveTolerance, "between bands 1 and 2"},
+        // One narrow band in the middle: the best filter is huge outside it.
+        OutcomeCase{"HugeOutsideTheBands",
+                    spec(39,
+                         {Band::linear(0.29981800509955803, 0.4103732504803918, 0.9822199277621958, 0.33144352868579963,
+                                       4.6698606010680805)},
+                         FilterType::Hilbert),
+                    DesignStatus::GapAboveTolerance, "outside its bands"},
+        // Levelled at 3.4e-9 of a response of 1.6 weighted 3 and 5.5: the
+        // taps' rounding alone is a gap of about 1e-6, far above 1e-8.
+        OutcomeCase{"TheTapsRoundingIsTheGap",
+                    spec(74, {Band::constant(0, 0.17264873111531309, 1.5654988333653961, 3.0724585417230581),
+                              Band::constant(0.3161516578666006, 0.39829433869790776, 0.28601166604459877,
+                                             5.4614378334453608)}),
+                    DesignStatus::GapAboveTolerance, "rounding of the taps to 64 bits"}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& c) { return std::string(c.param.name); });
+
+TEST(ExtendedExact, AResponseTheTapsCanMeetExactlyConverges) {
+  // A pure delay: gain 1 everywhere.
+  const Design d = filterdesign::designExtended(spec(3, {Band::constant(0, 0.5, 1, 7.8)}));
+  EXPECT_EQ(d.status, DesignStatus::Converged) << d.message;
+  EXPECT_LE(d.certificate.upper, 1e-12);
+  EXPECT_EQ(d.taps, (std::vector<double>{0, 1, 0}));
 }
 
 }  // namespace

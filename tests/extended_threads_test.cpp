@@ -1,6 +1,7 @@
 // The extended path's sweeps on threads: every item of a sweep is computed
 // alone, so the design is the same, bit for bit, on the calling thread, on
-// threads of the call's own and from several calling threads at once.
+// threads of the call's own, on a shared pool and from several calling
+// threads at once.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -46,6 +47,25 @@ TEST(ExtendedThreads, ConcurrentCallsGiveTheSameBits) {
   }
   for (std::thread& caller : callers) caller.join();
   for (const Design& d : results) EXPECT_EQ(d.taps, alone.taps);
+}
+
+TEST(ExtendedThreads, ASharedPoolGivesTheSameBitsToConcurrentCalls) {
+  const Design alone = filterdesign::designExtended(longLowpass());
+  filterdesign::DesignPool pool(4);
+  std::vector<Design> results(3);
+  std::vector<std::thread> callers;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    callers.emplace_back([&results, &pool, i] {
+      DesignOptions options;
+      options.pool = &pool;
+      results[i] = filterdesign::designExtended(longLowpass(), options);
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  for (const Design& d : results) {
+    EXPECT_EQ(d.taps, alone.taps);
+    EXPECT_EQ(d.certificate.upper, alone.certificate.upper);
+  }
 }
 
 }  // namespace
