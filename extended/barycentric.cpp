@@ -21,6 +21,12 @@ void evaluateReferencePoints(const Problem& problem, Reference& reference) {
     reference.x[k] = value.x;
     reference.desired[k] = value.desired;
     reference.weight[k] = value.weight;
+    if (reference.f[k] == problem.pinnedFrequency && value.weight > 0.0L) {
+      // No error term: an infinite weight levels it to pinnedValue itself.
+      const long double q = value.weight / bandValueAt(problem.bands[reference.band[k]], reference.f[k]).weight;
+      reference.desired[k] = problem.pinnedValue / q;
+      reference.weight[k] = HUGE_VALL;
+    }
   }
 }
 

@@ -69,8 +69,12 @@ constexpr std::int64_t termCost = 3;
 constexpr std::int64_t refinementEvaluations = 8;
 // A refinement ends when its bracket is below this part of the dense spacing.
 constexpr long double refinementTolerance = 1.0E-6L;
-// Lobes refined in a band: those within this part of its largest error on
-// the dense points (a dense point lies far closer to its lobe's peak).
+// Lobes refined in a band: every local maximum of its sampled error that
+// lies within this part of the band's largest sample, and every one whose
+// peak may rise above that sample: a lobe's peak exceeds its best sample by
+// about an eighth of the second difference there (by the parabola through
+// the three samples), far more near a band edge, where the lobes narrow,
+// than in the middle of a band; the whole second difference is allowed.
 constexpr long double refinementMargin = 1.0E-3L;
 constexpr long double evaluationAllowance = 1.0E-9L;
 
@@ -238,10 +242,15 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     for (std::int32_t i = 0; i < count; ++i) {
       const long double e = storage.value[i];
       const long double s = e < 0.0L ? -1.0L : 1.0L;
-      if (s * e < threshold) continue;
       const bool aboveBefore = i == 0 || s * e >= s * storage.value[i - 1];
       const bool aboveAfter = i == count - 1 || s * e > s * storage.value[i + 1];
-      if (aboveBefore && aboveAfter) storage.candidates[candidateCount++] = i;
+      if (!aboveBefore || !aboveAfter) continue;
+      long double bend = 0.0L;
+      if (count >= 3) {
+        const std::int32_t middle = i == 0 ? 1 : (i == count - 1 ? count - 2 : i);
+        bend = fabsl(storage.value[middle - 1] - 2.0L * storage.value[middle] + storage.value[middle + 1]);
+      }
+      if (s * e >= threshold || s * e + bend >= largest) storage.candidates[candidateCount++] = i;
     }
     auto refine = [&](std::int32_t first, std::int32_t last) {
       for (std::int32_t c = first; c <= last; ++c) {

@@ -12,14 +12,16 @@ namespace {
 // the grid spacing gains little and costs as much as the grid sweep.
 constexpr long double refinementSpread = 1.0E-2L;
 
-// The largest |error| of the extrema.
-long double largestError(const ExtremumStorage& extrema) {
+// The largest |error| of the extrema (but those at the pinned frequency,
+// whose error the pin sets); 0 at or below `exact`.
+long double largestError(const ExtremumStorage& extrema, long double exact, long double pinned) {
   long double largest = 0.0L;
   for (std::int32_t i = 0; i < extrema.count; ++i) {
+    if (pinned >= 0.0L && cosl(2.0L * pi * extrema.extrema[i].f) == cosl(2.0L * pi * pinned)) continue;
     const long double e = fabsl(extrema.extrema[i].error);
     if (e > largest || !(e == e)) largest = e;
   }
-  return largest;
+  return largest <= exact ? 0.0L : largest;
 }
 
 long double spreadOf(long double largest, long double level) {
@@ -42,7 +44,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
     if (settings.history != nullptr) settings.history[iteration - 1] = level;
     evaluateGridErrors(grid, storage.current, sweeper);
     findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper);
-    long double largest = largestError(storage.extrema);
+    long double largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
     if (!std::isfinite(largest)) return result;
     result.spread = spreadOf(largest, level);
     bool selected = false;
@@ -51,14 +53,15 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       // when its points would come back unchanged.
       bool start = result.spread <= refinementSpread;
       if (!start) {
-        selected = selectReference(storage.extrema, storage.current, storage.selection, storage.next);
+        selected =
+            selectReference(storage.extrema, storage.current, storage.selection, storage.next, problem.pinnedFrequency);
         start = selected && sameReference(storage.next, storage.current);
       }
       if (start) {
         refining = true;
         selected = false;
         findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper);
-        largest = largestError(storage.extrema);
+        largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
         if (!std::isfinite(largest)) return result;
         result.spread = spreadOf(largest, level);
       }
@@ -75,7 +78,8 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       result.end = ExchangeEnd::IterationLimit;
       return result;
     }
-    if (!selected && !selectReference(storage.extrema, storage.current, storage.selection, storage.next)) {
+    if (!selected &&
+        !selectReference(storage.extrema, storage.current, storage.selection, storage.next, problem.pinnedFrequency)) {
       result.end = ExchangeEnd::TooFewExtrema;
       return result;
     }

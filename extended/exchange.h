@@ -29,6 +29,9 @@ struct ExchangeSettings {
   // Past this spread an iteration that halves it no more is the last: the
   // arithmetic's floor.
   long double floorTolerance = 1.0E-6L;
+  // A largest error at or below this is 0: the polynomial meets the bands
+  // to the rounding of extended precision (an exactly realizable design).
+  long double exactLevel = 0.0L;
   bool refine = true;              // extrema off the grid
   long double* history = nullptr;  // |delta| of each iteration, iterationLimit entries, or null
 };

@@ -14,6 +14,12 @@ struct Problem {
   Shape shape;
   const BandResponse* bands = nullptr;
   std::int32_t bandCount = 0;
+  // A reference point at this frequency (when >= 0) is pinned: the
+  // polynomial takes the amplitude pinnedValue there, with no error term.
+  // The exchange pins the shared edge of two bands whose jump in desired
+  // gain forces the best error: the best filter then passes midway.
+  long double pinnedFrequency = -1.0L;
+  long double pinnedValue = 0.0L;
 };
 
 struct TransformedValue {

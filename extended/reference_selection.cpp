@@ -79,14 +79,22 @@ void setFromGrid(const DesignGrid& grid, const std::int32_t* indices, std::int32
 }  // namespace
 
 bool selectReference(const ExtremumStorage& extrema, const Reference& current, SelectionStorage& storage,
-                     Reference& reference) {
+                     Reference& reference, long double pinned) {
   // The extrema and the current reference together, in order: the
   // reference's own points (where the error is +-delta with alternating
   // signs) make sure that at least its count alternate even where the
   // error's extrema are lost in rounding, and each extremum replaces the
   // reference point of its sign beside it when it is larger. Of neighbours
   // with one sign (or at one point) the larger stays.
-  const std::int32_t count = current.count;
+  std::int32_t pinnedAt = -1;
+  if (pinned >= 0.0L) {
+    for (std::int32_t r = 0; r < current.count; ++r) {
+      if (current.f[r] == pinned) pinnedAt = r;
+    }
+    if (pinnedAt < 0) return false;
+  }
+  const auto flip = [&](long double f) { return pinnedAt >= 0 && f > pinned ? -1.0L : 1.0L; };
+  const std::int32_t count = pinnedAt >= 0 ? current.count - 1 : current.count;
   std::int32_t m = 0;
   Extremum* kept = storage.kept.data();
   auto add = [&](const Extremum& e) {
@@ -98,10 +106,15 @@ bool selectReference(const ExtremumStorage& extrema, const Reference& current, S
   };
   for (std::int32_t e = 0, r = 0; e < extrema.count || r < current.count;) {
     if (r >= current.count || (e < extrema.count && extrema.extrema[e].f <= current.f[r])) {
-      add(extrema.extrema[e++]);
+      Extremum extremum = extrema.extrema[e++];
+      if (pinnedAt >= 0 && samePoint(extremum.f, pinned)) continue;
+      extremum.error *= flip(extremum.f);
+      add(extremum);
     } else {
-      const long double level = r % 2 == 0 ? current.deviation : -current.deviation;
-      add(Extremum{current.f[r], level, current.band[r]});
+      if (r != pinnedAt) {
+        const long double level = r % 2 == 0 ? current.deviation : -current.deviation;
+        add(Extremum{current.f[r], level * flip(current.f[r]), current.band[r]});
+      }
       ++r;
     }
   }
@@ -149,12 +162,22 @@ bool selectReference(const ExtremumStorage& extrema, const Reference& current, S
     unlink(i);
     unlink(magnitude(kept[before]) <= magnitude(kept[after]) ? before : after);
   }
-  reference.count = count;
+  reference.count = current.count;
   std::int32_t k = 0;
+  bool pinPlaced = pinnedAt < 0;
   for (std::int32_t i = head; i >= 0; i = next[i]) {
+    if (!pinPlaced && kept[i].f > pinned) {
+      reference.f[k] = pinned;
+      reference.band[k++] = current.band[pinnedAt];
+      pinPlaced = true;
+    }
     reference.f[k] = kept[i].f;
     reference.band[k] = kept[i].band;
     ++k;
+  }
+  if (!pinPlaced) {
+    reference.f[k] = pinned;
+    reference.band[k] = current.band[pinnedAt];
   }
   return true;
 }
@@ -173,7 +196,9 @@ bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage&
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
                      const BandCounts& earlier, SelectionStorage& storage, Reference& reference) {
   std::int32_t* indices = storage.indices.data();
-  if (grid.count < count) return false;
+  // A shorter reference of no points places nothing (the caller spreads
+  // the points evenly instead).
+  if (grid.count < count || shorter.count < 1) return false;
   // Each band's share of the new count: its old points scaled, or, with an
   // earlier design besides, extended along the line through the two (a
   // band's count grows as a n + b: the points beside its edges do not

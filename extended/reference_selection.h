@@ -26,8 +26,12 @@ struct SelectionStorage {
 // The next reference, of current's count, from the extrema (ascending in
 // f) and the current reference (levelled); false when fewer than that
 // count alternate in sign (only a reference of level 0 lets that happen).
+// With `pinned` >= 0 (a frequency the current reference holds, pinned as
+// in Problem) that point stays, the extrema there are left out, and the
+// others alternate once the errors above it are negated (the pinned
+// point's neighbours share a sign).
 bool selectReference(const ExtremumStorage& extrema, const Reference& current, SelectionStorage& storage,
-                     Reference& reference);
+                     Reference& reference, long double pinned = -1.0L);
 
 // `count` points spread evenly over the grid's distinct frequencies; false
 // when it has fewer.

@@ -1,5 +1,6 @@
 #include "extended/staged_design.h"
 
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -15,6 +16,9 @@ constexpr std::int32_t maxStages = 16;
 // of such a level).
 constexpr long double floorFraction = 1.4210854715202004e-14L;
 constexpr long double floorSpread = 1.0E-4L;
+// Errors below this part of the weighted desired response are the rounding
+// of extended precision: the design meets its bands exactly.
+constexpr long double exactFraction = 64.0L * LDBL_EPSILON;
 
 std::int32_t shorterDensity(std::int32_t density) {
   return density / 2 < 4 ? (density < 4 ? density : 4) : density / 2;
@@ -92,7 +96,9 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
       if (placed) std::swap(storage.current, storage.next);
     }
     if (!placed && !evenReference(grid, count, storage.selection, storage.current)) return ExchangeResult{};
-    ExchangeResult result = runExchange(staged, grid, storage, with, sweeper);
+    ExchangeSettings exchange = with;
+    exchange.exactLevel = exactFraction * weightedScale(grid);
+    ExchangeResult result = runExchange(staged, grid, storage, exchange, sweeper);
     result.cosineCount = cosines;
     haveReference = result.iterations > 0;
     return result;

@@ -3,6 +3,7 @@
 // the dense evaluation that certifies them.
 #include "library/extended_design.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -65,6 +66,106 @@ Design refuseQuietly(DesignStatus status, const char* message) noexcept {
   } catch (...) {
   }
   return design;
+}
+
+// A design is exact when its taps' weighted error is at most this part of
+// the largest weighted desired gain: a few units of the 64-bit taps'
+// rounding.
+constexpr long double exactFraction = 4.0L * DBL_EPSILON;
+
+// The largest weighted desired gain of the bands (a slope band's weight / f
+// times its gain slope x f: the slope times the weight).
+long double weightedDesiredScale(const std::vector<detail::extended::BandResponse>& bands) {
+  long double largest = 0.0L;
+  for (const detail::extended::BandResponse& band : bands) {
+    switch (band.form) {
+      case detail::extended::BandForm::Line:
+        largest = fmaxl(largest, band.weight * fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper)));
+        break;
+      case detail::extended::BandForm::Slope: largest = fmaxl(largest, band.weight * fabsl(band.desiredLower)); break;
+      case detail::extended::BandForm::Table:
+        for (std::int32_t i = 0; i < band.tableCount; ++i) {
+          largest = fmaxl(largest, band.tableWeight[i] * fabsl(band.tableDesired[i]));
+        }
+        break;
+    }
+  }
+  return largest;
+}
+
+// The largest error no filter escapes at a shared edge of two bands that
+// want different gains there: |D1 - D2| / (1 / W1 + 1 / W2), the error of
+// the value between them that misses both by the same weighted amount.
+// `edge` is the band below that edge (-1 when no edge has a jump).
+long double jumpBound(const std::vector<detail::extended::BandResponse>& bands, std::int32_t& edge) {
+  long double largest = 0.0L;
+  edge = -1;
+  for (std::size_t b = 0; b + 1 < bands.size(); ++b) {
+    if (bands[b].upper != bands[b + 1].lower) continue;
+    const detail::extended::BandValue below = detail::extended::bandValueAt(bands[b], bands[b].upper);
+    const detail::extended::BandValue above = detail::extended::bandValueAt(bands[b + 1], bands[b + 1].lower);
+    const long double bound =
+        fabsl(below.desired - above.desired) / (1.0L / below.weight + 1.0L / above.weight) * (1.0L - 1.0E-15L);
+    if (bound > largest) {
+      largest = bound;
+      edge = static_cast<std::int32_t>(b);
+    }
+  }
+  return largest;
+}
+
+// The exchange again from its last reference, with the shared edge above
+// band `edge` pinned midway (in weighted error) between the two bands'
+// gains: the edge takes the place of the reference point nearest it.
+// Keeps the first result when the pinned exchange cannot start.
+void pinExchange(detail::extended::Problem& problem, std::int32_t edge, detail::extended::DesignGrid& grid,
+                 detail::extended::ExchangeStorage& storage, const detail::extended::ExchangeSettings& settings,
+                 const detail::extended::Sweeper& sweeper, detail::extended::ExchangeResult& result) {
+  const detail::extended::BandResponse& below = problem.bands[edge];
+  const detail::extended::BandResponse& above = problem.bands[edge + 1];
+  const detail::extended::BandValue low = detail::extended::bandValueAt(below, below.upper);
+  const detail::extended::BandValue high = detail::extended::bandValueAt(above, above.lower);
+  const long double level = (low.desired - high.desired) / (1.0L / low.weight + 1.0L / high.weight);
+  detail::extended::Reference& current = storage.current;
+  detail::extended::Reference& saved = storage.saved;
+  saved.count = current.count;
+  for (std::int32_t k = 0; k < current.count; ++k) {
+    saved.f[k] = current.f[k];
+    saved.band[k] = current.band[k];
+  }
+  std::int32_t nearest = 0;
+  for (std::int32_t k = 1; k < current.count; ++k) {
+    if (fabsl(current.f[k] - below.upper) < fabsl(current.f[nearest] - below.upper)) nearest = k;
+  }
+  current.f[nearest] = below.upper;
+  current.band[nearest] = edge;
+  problem.pinnedFrequency = below.upper;
+  problem.pinnedValue = low.desired - level / low.weight;
+  detail::extended::evaluateReferencePoints(problem, current);
+  detail::extended::ExchangeSettings pinned = settings;
+  pinned.history = settings.history == nullptr ? nullptr : settings.history + result.iterations;
+  pinned.iterationLimit = settings.iterationLimit - result.iterations;
+  detail::extended::ExchangeResult again;
+  if (pinned.iterationLimit > 0 && detail::extended::levelReference(current, sweeper)) {
+    again = detail::extended::runExchange(problem, grid, storage, pinned, sweeper);
+  }
+  problem.pinnedFrequency = -1.0L;
+  // Levelled above the jump's bound, the pinned filter is not the best: the
+  // best one passes the edge elsewhere, and the first result stands.
+  if (again.iterations == 0 || fabsl(current.deviation) > fabsl(level) * (1.0L + settings.tolerance)) {
+    // The first reference stands, levelled again as it was.
+    current.count = saved.count;
+    for (std::int32_t k = 0; k < saved.count; ++k) {
+      current.f[k] = saved.f[k];
+      current.band[k] = saved.band[k];
+    }
+    detail::extended::evaluateReferencePoints(problem, current);
+    detail::extended::levelReference(current, sweeper);
+    return;
+  }
+  again.iterations += result.iterations;
+  again.cosineCount = result.cosineCount;
+  result = again;
 }
 
 std::string gapText(long double gap) {
@@ -197,8 +298,20 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   settings.tolerance = 0.1L * options.gapTolerance;
   settings.floorTolerance = 0.5L * options.gapTolerance;
   settings.history = work->history.data();
-  const detail::extended::ExchangeResult exchange =
+  detail::extended::ExchangeResult exchange =
       detail::extended::designStaged(problem, density, work->grid, work->exchange, settings, sweeper);
+  // Touching bands whose desired gains jump at their shared edge hold every
+  // filter's error at the jump's bound there. When the exchange levels
+  // below it (or cannot level), the best error is that bound, and the best
+  // filter passes between the two gains at the edge: the exchange runs
+  // again with the edge pinned to that value, the rest of the reference
+  // levelled around it.
+  std::int32_t jumpEdge = -1;
+  const long double jump = jumpBound(work->bands, jumpEdge);
+  if (jumpEdge >= 0 && !exchange.floorLimited && exchange.iterations > 0 &&
+      (exchange.end != detail::extended::ExchangeEnd::Levelled || fabsl(work->exchange.current.deviation) < jump)) {
+    pinExchange(problem, jumpEdge, work->grid, work->exchange, settings, sweeper, exchange);
+  }
 
   Design design;
   design.gridDensity = density;
@@ -229,15 +342,21 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
 
   design.taps = std::move(taps);
   design.deviation = static_cast<double>(fabsl(reference.deviation));
-  // Rounded up: the bound holds for the 64-bit value.
-  design.certificate.upper = std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
+  // Rounded up: the bound holds for the 64-bit value (an error of 0 stays 0).
+  design.certificate.upper = dense.upper == 0.0L ? 0.0 : std::nextafter(static_cast<double>(dense.upper), HUGE_VAL);
   if (static_cast<long double>(design.certificate.upper) < dense.upper) {
     design.certificate.upper = std::nextafter(design.certificate.upper, HUGE_VAL);
   }
   // A shorter design's reference bounds nothing for this length.
-  const long double lower = exchange.floorLimited ? 0.0L : dense.lower;
+  // A shared edge where the two bands want different gains bounds every
+  // filter too: its one value there misses one band or the other.
+  const long double lower = fmaxl(exchange.floorLimited ? 0.0L : dense.lower, jump);
   design.certificate.lower = static_cast<double>(lower);
-  const long double gap = dense.upper == 0.0L ? 0.0L : (lower > 0.0L ? dense.upper / lower - 1.0L : HUGE_VALL);
+  // Taps whose error is at the rounding of the largest weighted desired
+  // gain meet the bands exactly: no filter does better, and the gap is 0
+  // (however small the lower bound, 0 included).
+  const bool exact = dense.upper <= exactFraction * weightedDesiredScale(work->bands);
+  const long double gap = exact ? 0.0L : (lower > 0.0L ? dense.upper / lower - 1.0L : HUGE_VALL);
   design.certificate.gap = static_cast<double>(gap);
 
   for (std::int32_t b = 0; b < bandCount; ++b) {
@@ -337,6 +456,11 @@ Design designChecked(const FilterSpec& spec, const DesignOptions& options) {
   switch (exchange.end) {
     case detail::extended::ExchangeEnd::TooFewExtrema:
       design.message = "the error alternated at fewer points than the reference needs; " + gapWords;
+      if (jumpEdge >= 0) {
+        design.message += "; bands " + std::to_string(jumpEdge + 1) + " and " + std::to_string(jumpEdge + 2) +
+                          " share an edge and want different gains there, which holds every filter's error at " +
+                          gapText(jump) + " or more";
+      }
       break;
     case detail::extended::ExchangeEnd::BrokeDown:
       design.message = "the exchange could not level its reference further; " + gapWords;

@@ -98,9 +98,18 @@ struct DesignOptions {
 
 // The proof that comes with a design. No filter of this length can have a
 // weighted error below `lower` on the bands (the smallest error magnitude
-// at the final reference, whose signs alternate); the returned taps reach
+// at the final reference, whose signs alternate, or, when larger, what a
+// shared edge of two bands that want different gains there forces on any
+// filter: |D1 - D2| / (1 / W1 + 1 / W2) at that edge); the returned taps reach
 // at most `upper` (their largest weighted error over every band, evaluated
-// densely and refined at each local maximum). gap = upper / lower - 1.
+// densely and refined at each local maximum). gap = upper / lower - 1,
+// except for a design its taps meet exactly: when upper is at most 4
+// units of 64-bit rounding (4 x 2^-52) of the largest weighted desired
+// gain (a slope band's: its slope times its weight), gap is 0 whatever
+// lower is (0 included), and the design is Converged: e.g. one constant
+// over every band of an odd-length multiband filter, met by its centre tap,
+// or 0 wanted everywhere. A lower bound of 0 otherwise gives an infinite
+// gap.
 struct Certificate {
   double lower = 0.0;
   double upper = 0.0;

@@ -62,9 +62,16 @@ long double maxWeightedError(const MinimaxProblem& problem, const std::vector<do
 struct MinimaxSolution {
   bool solved = false;
   std::string message;  // why not, when !solved
-  // The LP's optimal delta over the constraints CLP was given: for the
-  // whole problem its optimum; by cuts a lower bound of it.
+  // The LP's optimal delta over the constraints CLP was given, within CLP's
+  // tolerances: for the whole problem its optimum; by cuts that of the
+  // points held.
   double delta = 0.0;
+  // A lower bound of the whole problem's optimum that does not rest on
+  // CLP's tolerances: CLP's dual values at its active points, projected in
+  // long double onto the multipliers that annihilate every term
+  // (lpcheck/multiplier_bound.h), applied to the problem's own desired
+  // values. The best such bound of the solves made; 0 before any.
+  double lowerBound = 0.0;
   // The largest weighted error of `coefficients` over every point (long
   // double evaluation): an upper bound of the whole problem's optimum.
   double maxError = 0.0;
@@ -96,17 +103,21 @@ struct SolveOptions {
 // the method of `options`, with CLP's presolve. maxError is evaluated afterwards.
 MinimaxSolution solveWhole(const MinimaxProblem& problem, const SolveOptions& options = {});
 
-// The same optimum by cutting planes: CLP solves the problem on about four
-// points per term, evenly spread, and the last point; then the local maxima
-// of the error that exceed delta (1 + relativeGap) are added and the LP is
-// solved again by the dual simplex from its last basis, until no point left
-// out exceeds it, or until three rounds in a row leave delta unchanged
-// (the points added are within CLP's tolerance); then once more, so, for
-// the refinement (SolveOptions). Then delta <= whole optimum <= maxError,
-// and maxError exceeds delta (1 + relativeGap) only at points within CLP's
-// feasibility tolerance of their constraints.
-// Unsolved when a pass needs more than `maxSolves` solves. Far cheaper than
-// solveWhole on dense grids.
+// The same optimum by cutting planes, solved to both bounds: CLP solves
+// the problem on about four points per term, evenly spread, and the last
+// point; then the local maxima of the error that exceed delta
+// (1 + relativeGap) are added and the LP is solved again by the dual
+// simplex from its last basis. CLP solves for a correction to coefficients
+// found before, in units of their error, so that its absolute tolerances
+// act relative to the optimum however small it is against the desired
+// values; when no point left out exceeds delta but the bounds still
+// differ, the coefficients found become the new base (iterative
+// refinement). Solved when the largest error of the coefficients found
+// (kept in long double) is at most lowerBound (1 + relativeGap): the
+// optimum is then known to that share from both sides. `coefficients` are
+// their 64-bit roundings, and maxError the largest error of those.
+// Unsolved, with both bounds in the message, after `maxSolves` solves.
+// Far cheaper than solveWhole on dense grids.
 MinimaxSolution solveByCuts(const MinimaxProblem& problem, double relativeGap = 1e-9, std::int32_t maxSolves = 200);
 
 }  // namespace lpcheck

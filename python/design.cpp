@@ -165,15 +165,67 @@ Examples
 True
 )";
 
+const char* const plotDoc = R"(plot($self, ax=None, *, db=True)
+--
+
+Draw the response against what the design was asked to meet (matplotlib).
+
+The magnitude response from 0 to fs/2 (the frequency axis ends at fs/2
+exactly), a dashed line at every band edge, and each band's allowed
+region shaded: its desired gain plus or minus the band's deviation,
+``band_deviations``. A Hilbert transformer's gain is the magnitude of its
+desired value. A differentiator's slope band (gain slope * f) allows an
+error that grows with f as its weight / f does: ``band_deviations * f``
+on the exact path, the certificate's upper bound / weight * f on the
+extended one. A band whose desired response is a callable shows its edges
+only. In dB a region reaching down to no gain (a stopband) is shaded from
+the bottom of the axes, 10 dB below the lowest value drawn, and the points
+where the taps' symmetry forces zero gain (0 Hz for a differentiator or a
+Hilbert transformer) are left out.
+
+matplotlib (Debian's python3-matplotlib) is needed by this method alone:
+the module imports without it.
+
+Parameters
+----------
+ax : matplotlib.axes.Axes, optional
+    The axes to draw into; by default ``matplotlib.pyplot.gca()``.
+db : bool, optional
+    The response in dB (default), or as a linear gain (False).
+
+Returns
+-------
+matplotlib.axes.Axes
+    The axes drawn into, with the response line, the shaded regions and
+    the band edges labelled for a legend.
+
+Raises
+------
+ImportError
+    matplotlib is not installed.
+TypeError
+    ax is neither None nor a matplotlib Axes, or db is not a bool.
+
+Examples
+--------
+The bundled lowpass, drawn to a file (matplotlib needed):
+
+>>> import firdesign
+>>> design = firdesign.remez(32, [0, 1000, 1500, 4000], [1, 0], [1, 10], fs=8000)
+>>> ax = design.plot()  # doctest: +SKIP
+>>> ax.figure.savefig("lowpass.png")  # doctest: +SKIP
+)";
+
 py::tuple stateOf(Design& d) {
   measuredDeviationsOf(d);
   return py::make_tuple(d.taps, d.deviation, d.bandDeviations, d.bandDeviationsDb, d.measuredBandDeviations,
                         d.extremalFrequencies, d.iterations, d.iterationDeviations, d.converged, d.outcome,
-                        d.certificate, d.transitionPeaks, d.fs, d.type, d.exact, d.gridDensity);
+                        d.certificate, d.transitionPeaks, d.fs, d.type, d.exact, d.gridDensity, d.bandTable);
 }
 
 Design fromState(const py::tuple& state) {
-  if (state.size() != 16) throw py::value_error("not the state of a firdesign.Design");
+  // 16 items: the state of a design pickled before it kept its band table.
+  if (state.size() != 16 && state.size() != 17) throw py::value_error("not the state of a firdesign.Design");
   Design d;
   d.taps = state[0].cast<py::array_t<double>>();
   d.deviation = state[1].cast<double>();
@@ -191,6 +243,11 @@ Design fromState(const py::tuple& state) {
   d.type = state[13].cast<std::string>();
   d.exact = state[14].cast<bool>();
   d.gridDensity = state[15].cast<int>();
+  if (state.size() == 17 && !state[16].is_none()) {
+    py::array_t<double> table = state[16].cast<py::array_t<double>>();
+    if (table.ndim() != 2 || table.shape(1) != 6) throw py::value_error("not the state of a firdesign.Design");
+    d.bandTable = table;
+  }
   return d;
 }
 
@@ -424,6 +481,17 @@ void addDesignClass(py::module_& module) {
             return py::make_tuple(frequencies, db);
           },
           responseDbDoc, py::arg("worN") = 8192, py::kw_only(), py::arg("fs") = py::none())
+      .def(
+          "plot",
+          [](py::object self, py::object ax, py::object db) {
+            if (!py::isinstance<Design>(self)) throw py::type_error("plot is a method of firdesign.Design");
+            const bool decibels = boolArgument(db, "db");
+            // The drawing is Python, imported at the first call, so that the
+            // module itself needs no matplotlib.
+            py::object helper = py::module_::import("_firdesign_plot");
+            return helper.attr("plot")(self, self.cast<const Design&>().bandTable, ax, decibels);
+          },
+          plotDoc, py::arg("ax") = py::none(), py::kw_only(), py::arg("db") = true)
       .def(py::pickle([](Design& design) { return stateOf(design); },
                       [](const py::tuple& state) { return fromState(state); }))
       .def("__repr__", [](const Design& design) {

@@ -37,6 +37,10 @@ struct Design {
   std::string type = "bandpass";
   bool exact = false;
   int gridDensity = 16;
+  // What plot draws the response against: per band its edges, the desired
+  // gain at each edge and the deviation allowed at each edge (see
+  // bandTable), or None for a design unpickled from a state without it.
+  py::object bandTable = py::none();
 };
 
 void addDesignClass(py::module_& module);

@@ -6,6 +6,7 @@
 #include "python/arguments.h"
 #include "python/band_arguments.h"
 #include "python/design.h"
+#include "python/design_bands.h"
 #include "python/design_error.h"
 #include "python/shared_pool.h"
 
@@ -214,12 +215,16 @@ py::object minimumLength(py::object bands, py::object desired, py::object maxDev
     case filterdesign::LengthStatus::NoLength: raiseNoLength(found.message, found.measuredDeviations, found.bestLength);
     case filterdesign::LengthStatus::OutOfMemory: throw std::bad_alloc();
   }
+  Design design;
   if (exactPath) {
     filterdesign::DesignRequest request;
     request.gridDensity = options.gridDensity;
-    return py::cast(exactDesignOf(*found.exact, filterType, arguments.fs, request, found.measuredDeviations));
+    design = exactDesignOf(*found.exact, filterType, arguments.fs, request, found.measuredDeviations);
+  } else {
+    design = extendedDesignOf(found.design, filterType, arguments.fs);
   }
-  return py::cast(extendedDesignOf(found.design, filterType, arguments.fs));
+  design.bandTable = bandTable(arguments, filterType, design, designWeights(arguments, !arguments.weightGiven));
+  return py::cast(std::move(design));
 }
 
 }  // namespace

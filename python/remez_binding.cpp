@@ -8,6 +8,7 @@
 #include "python/arguments.h"
 #include "python/band_arguments.h"
 #include "python/design.h"
+#include "python/design_bands.h"
 #include "python/design_error.h"
 #include "python/shared_pool.h"
 
@@ -192,7 +193,9 @@ py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const
     raiseDesignError(result->message, filterdesign::to_string(result->status), result->iterationDeviations,
                      result->iterationCount);
   }
-  return deliver(exactDesignOf(*result, type, arguments.fs, request, {}, std::move(bands)), strict, "", limit);
+  Design design = exactDesignOf(*result, type, arguments.fs, request, {}, std::move(bands));
+  design.bandTable = bandTable(arguments, type, design, designWeights(arguments, false));
+  return deliver(std::move(design), strict, "", limit);
 }
 
 py::object extendedRemez(std::int32_t numtaps, filterdesign::FilterType type, const BandArguments& arguments,
@@ -219,7 +222,9 @@ py::object extendedRemez(std::int32_t numtaps, filterdesign::FilterType type, co
     raiseDesignError(result.message, filterdesign::to_string(result.status));
   }
   const std::string message = result.message;
-  return deliver(extendedDesignOf(result, type, arguments.fs), strict, message, limit);
+  Design design = extendedDesignOf(result, type, arguments.fs);
+  design.bandTable = bandTable(arguments, type, design, designWeights(arguments, false));
+  return deliver(std::move(design), strict, message, limit);
 }
 
 py::object remez(py::object numtaps, py::object bands, py::object desired, py::object weight, py::object type,

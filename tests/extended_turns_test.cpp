@@ -23,10 +23,10 @@ SinCos reference(long double t) {
 TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
   // Each octant and quadrant boundary and both sides of it, negative turns
   // (whose floor lies below them), many turns, and tiny ones.
-  const long double turns[] = {0.0L,    0.0625L,  0.125L,  0.1250001L, 0.2L,    0.25L,    0.3L,   0.375L,
-                               0.5L,    0.6L,     0.75L,   0.8L,       0.875L,  0.99999L, 1.0L,   -0.1L,
-                               -0.2508L, -0.25L,  -0.5L,   -0.7492L,   -0.999L, -3.5L,    -3.3L,  12345.678L,
-                               1.0e-30L, -1.0e-30L, 1.0e10L + 0.3L, -7.125L};
+  const long double turns[] = {0.0L,   0.0625L, 0.125L,     0.1250001L, 0.2L,      0.25L,          0.3L,
+                               0.375L, 0.5L,    0.6L,       0.75L,      0.8L,      0.875L,         0.99999L,
+                               1.0L,   -0.1L,   -0.2508L,   -0.25L,     -0.5L,     -0.7492L,       -0.999L,
+                               -3.5L,  -3.3L,   12345.678L, 1.0e-30L,   -1.0e-30L, 1.0e10L + 0.3L, -7.125L};
   const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
   for (const long double t : turns) {
     const SinCos want = reference(t);

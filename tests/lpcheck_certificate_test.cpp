@@ -10,8 +10,10 @@
 // - the certificate's lower bound lies at or below the LP's optimum: the
 //   LP's points include the design's reference, where no filter can do
 //   better than the lower bound;
-// - for a converged design, the upper bound exceeds the LP's optimum by no
-//   more than the denser grid can miss between its points, 1e-4 of it;
+// - every design converges (touching bands that jump at their shared edge
+//   and differentiators' slope bands from f = 0 among them), and its upper
+//   bound exceeds the LP's optimum by no more than the denser grid can miss
+//   between its points, 1e-4 of it;
 // - the taps' weighted error on the dense grid, summed directly, never
 //   exceeds the upper bound, and each band's unweighted error never
 //   exceeds the band deviation the design reports.
@@ -291,14 +293,15 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
 
   const lpcheck::MinimaxSolution lp = lpcheck::solveByCuts(grid.problem);
   ASSERT_TRUE(lp.solved) << lp.message;
-  // lp.delta is the LP's optimum, lp.maxError at most 1e-9 above it.
-  EXPECT_LE(lp.delta, c.upper * (1 + 1e-10)) << "the LP does better than the upper bound";
+  // The LP's optimum lies between lp.lowerBound and lp.maxError (at most
+  // 1e-9 apart); each check uses the side that makes it rigorous.
+  EXPECT_LE(lp.lowerBound, c.upper * (1 + 1e-10)) << "the LP does better than the upper bound";
   EXPECT_LE(c.lower, lp.maxError * (1 + 1e-10)) << "the LP does better than the lower bound at the reference";
   if (design.converged()) {
     ++tally.converged;
-    tally.widest = std::max(tally.widest, (c.upper - lp.delta) / c.upper);
-    EXPECT_LE(c.upper - lp.delta, 1e-4 * c.upper + roundoff)
-        << "the upper bound " << c.upper << " is far above the optimum " << lp.delta;
+    tally.widest = std::max(tally.widest, (c.upper - lp.lowerBound) / c.upper);
+    EXPECT_LE(c.upper - lp.lowerBound, 1e-4 * c.upper + roundoff)
+        << "the upper bound " << c.upper << " is far above the optimum " << lp.lowerBound;
   }
 
   // The returned taps on the dense grid, by the direct sum.
@@ -330,11 +333,9 @@ void checkDesign(const FilterSpec& spec, const Design& design, double refinement
 constexpr int designCount = 200, shardCount = 4;
 
 // How far the taps' error on the dense grid may exceed the upper bound, as
-// a share of it, beyond rounding. The design refines each local maximum of
-// its dense evaluation; one maximum 11 Hz inside a band edge is missed by
-// 2.8e-10 of the bound today (UpperBoundNearABandEdge below), so the
-// random designs allow 1e-9 while that one is open; then 1e-12.
-constexpr double refinementSlack = 1e-9;
+// a share of it, beyond rounding: the design refines every local maximum of
+// its dense evaluation that can reach the bound.
+constexpr double refinementSlack = 1e-12;
 
 class Certificate : public testing::TestWithParam<int> {};
 
@@ -354,6 +355,9 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
     }
     ++checked;
     ++tally.statuses[filterdesign::to_string(design.status)];
+    // Each is well posed (touching bands that jump at their shared edge and
+    // slope bands from f = 0 among them): each converges.
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
     checkDesign(spec, design, refinementSlack, tally);
   }
   std::string statuses;
@@ -364,11 +368,11 @@ TEST_P(Certificate, HoldsAgainstTheLinearProgram) {
 
 INSTANTIATE_TEST_SUITE_P(RandomDesigns, Certificate, testing::Range(0, shardCount));
 
-// The random design on which the taps exceed the certificate's upper bound
-// by 2.8e-10 of it: the largest error of band 1 lies at 6185.94 Hz, 11 Hz
-// below its upper edge, between two points of the design's dense grid (16 Hz
-// apart), and is not refined. Enable once the upper bound holds.
-TEST(Certificate, DISABLED_UpperBoundNearABandEdge) {
+// A random design whose largest error of band 1 lies at 6185.94 Hz, 11 Hz
+// below its upper edge, between two points of the dense evaluation (16 Hz
+// apart) whose samples there fall 0.4% short of the peak: once the taps
+// exceeded the upper bound by 2.8e-10 of it, the peak unrefined.
+TEST(Certificate, UpperBoundNearABandEdge) {
   FilterSpec spec;
   spec.numtaps = 84;
   spec.type = FilterType::Differentiator;
@@ -387,37 +391,221 @@ TEST(Certificate, DISABLED_UpperBoundNearABandEdge) {
   checkDesign(spec, design, 1e-12, tally);
 }
 
+// Random designs on which the LP once went wrong. Design 163 of the seed:
+// a differentiator whose bands leave a wide region free above them, so
+// that its terms are close to dependent on the bands (taps near 1e4 for an
+// error of 1.5e-8): CLP, on the terms themselves, stopped 0.8 % above the
+// optimum, over the certificate's upper bound.
+TEST(Certificate, HoldsOnHardLinearPrograms) {
+  FilterSpec spec;
+  spec.numtaps = 61;
+  spec.type = FilterType::Differentiator;
+  spec.fs = 44100;
+  spec.bands = {Band::constant(472.08384605499083, 5826.9216427058427, 4.1089610664972696e-05, 1.1656823472436209),
+                Band::constant(8225.7594062466778, 16663.001260771351, 1.3792342606043414e-05, 0.58124637937340273)};
+  DesignOptions options;
+  options.gridDensity = 20;
+  const Design design = filterdesign::designExtended(spec, options);
+  ASSERT_TRUE(design.hasTaps()) << design.message;
+  Tally tally;
+  checkDesign(spec, design, refinementSlack, tally);
+}
+
 // Designs whose best filter is exact (error 0): one constant over bands
-// that an odd length can meet with its centre tap alone. Today they end
-// broke_down_in_rounding ("the polynomial is too large between the bands",
-// for a single band) or gap_above_tolerance with an infinite gap. Enable
-// once they converge.
-TEST(Certificate, DISABLED_ExactlyRealizableDesigns) {
+// that an odd length meets with its centre tap alone, or 0 wanted
+// everywhere. Each converges at once (it used to end broke_down_in_rounding
+// or gap_above_tolerance with an infinite gap, after the iteration limit)
+// with those taps, and its certificate says so: upper at rounding level,
+// gap 0.
+TEST(Certificate, ExactlyRealizableDesigns) {
+  const struct {
+    std::int32_t numtaps;
+    FilterType type;
+    double fs;
+    std::vector<Band> bands;
+  } table[] = {
+      {3, FilterType::Multiband, 1, {Band::constant(0, 0.5, 1, 7.8106741045606176)}},
+      {19, FilterType::Multiband, 2, {Band::constant(0.10632783003069175, 0.96266856873541562, 1, 14.203525010293275)}},
+      {29,
+       FilterType::Multiband,
+       8000,
+       {Band::constant(0, 899.34460139125565, 1, 0.26175883160064684),
+        Band::constant(1151.2049164518269, 4000, 1, 0.15232289615638506)}},
+      {85,
+       FilterType::Multiband,
+       44100,
+       {Band::constant(1708.4810718464685, 22050, 1.1024480786895676, 2.7015772819091324)}},
+      {93, FilterType::Multiband, 8000, {Band::constant(0, 4000, -0.037442681561918212, 1.025781364181731)}},
+      // One constant given as a pair, over touching bands.
+      {41,
+       FilterType::Multiband,
+       1,
+       {Band::constant(0, 0.2, 0.3), Band::linear(0.2, 0.35, 0.3, 0.3, 4), Band::constant(0.4, 0.5, 0.3)}},
+      {2001, FilterType::Multiband, 1, {Band::constant(0, 0.1, 1), Band::constant(0.12, 0.5, 1, 10)}},
+      // 0 everywhere: the zero filter, of every symmetry.
+      {12, FilterType::Multiband, 1, {Band::constant(0, 0.2, 0), Band::constant(0.3, 0.5, 0)}},
+      {15, FilterType::Differentiator, 2, {Band::constant(0, 0.8, 0)}},
+      {16, FilterType::Hilbert, 1, {Band::constant(0.05, 0.5, 0, 3)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = row.type;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    const Design design = filterdesign::designExtended(spec);
+    SCOPED_TRACE(std::to_string(row.numtaps) + " taps");
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    EXPECT_LE(design.iterations, 3);
+    ASSERT_EQ(design.taps.size(), static_cast<std::size_t>(row.numtaps));
+    EXPECT_EQ(design.certificate.gap, 0.0);
+    const double wanted = row.type == FilterType::Multiband && row.numtaps % 2 != 0 ? row.bands[0].desiredLower : 0.0;
+    EXPECT_LE(design.certificate.upper, 1e-15 * std::fabs(wanted) + 1e-300);
+    for (std::size_t n = 0; n < design.taps.size(); ++n) {
+      const double tap = static_cast<std::int32_t>(n) == row.numtaps / 2 ? wanted : 0.0;
+      EXPECT_NEAR(design.taps[n], tap, 1e-15 * std::fabs(wanted)) << "tap " << n;
+    }
+  }
+}
+
+// Touching bands whose desired gains jump at the shared edge: when the
+// jump's bound |D1 - D2| / (1 / W1 + 1 / W2) is the best error, the best
+// filter passes between the two gains there and the exchange pins that
+// edge (once such designs ended after 1 to 3 iterations, "the error
+// alternated at fewer points than the reference needs", at 2.9 times the
+// LP's optimum and more). They converge, and the LP agrees.
+TEST(Certificate, JumpsAtSharedEdgesConverge) {
+  const struct {
+    std::int32_t numtaps;
+    FilterType type;
+    double fs;
+    std::int32_t density;
+    std::vector<Band> bands;
+  } table[] = {
+      {13, FilterType::Multiband, 8000, 16, {Band::constant(0, 2000, 1), Band::constant(2000, 4000, 0)}},
+      {39,
+       FilterType::Multiband,
+       1,
+       4,
+       {Band::constant(0, 0.15113633545357899, -0.26263666577681632, 0.17650981111216954),
+        Band::constant(0.18968283711987383, 0.34616356009266458, 0, 0.10338150099628292),
+        Band::constant(0.34616356009266458, 0.49651618424438404, 1.8723024319232597, 3.6277695786517006)}},
+      {80,
+       FilterType::Multiband,
+       1,
+       16,
+       {Band::constant(0.054494053998156336, 0.19675383528028234, 0, 1.3332176022809152),
+        Band::constant(0.19675383528028234, 0.31750586085431032, 0, 0.63394076671686317),
+        Band::constant(0.31750586085431032, 0.38069522028178926, 1, 1.5096189541899618),
+        Band::constant(0.41607808945231478, 0.5, 0, 0.48124362796689918)}},
+      {80,
+       FilterType::Multiband,
+       44100,
+       20,
+       {Band::linear(644.95792536025408, 9705.0515408777264, 0.38881832853542631, 0, 14.049640541448296),
+        Band::linear(9705.0515408777264, 16487.440410854611, 1.1855709430780221, 1, 0.19859372807707304),
+        Band::constant(18302.300002547167, 21357.665523934083, 1, 0.52109791827294716)}},
+      {25,
+       FilterType::Differentiator,
+       1,
+       4,
+       {Band::constant(0.034325325669578202, 0.082249699848837565, 0, 16.83214312434573),
+        Band::constant(0.082249699848837565, 0.24764051452239577, 1.3176481491043366, 1.369669812630546),
+        Band::constant(0.31021036298490168, 0.4711314539569581, 1.957837910321794, 10.099460744120501)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = row.type;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    DesignOptions options;
+    options.gridDensity = row.density;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
+    EXPECT_LT(design.certificate.gap, 1e-6);
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
+  }
+}
+
+// Touching bands of a differentiator that jump at the shared edge where
+// the jump's bound is not the best error (the best filter meets one band's
+// gain there): the exchange levels below the bound and ends without
+// alternating ("the error alternated at fewer points than the reference
+// needs"; the best filter rises to 3e7 between the bands); pinning the
+// edge levels far above the bound. Enable once they converge.
+TEST(Certificate, DISABLED_JumpsBelowTheBestErrorConverge) {
   const struct {
     std::int32_t numtaps;
     double fs;
     std::vector<Band> bands;
   } table[] = {
-      {3, 1, {Band::constant(0, 0.5, 1, 7.8106741045606176)}},
-      {19, 2, {Band::constant(0.10632783003069175, 0.96266856873541562, 1, 14.203525010293275)}},
-      {29,
-       8000,
-       {Band::constant(0, 899.34460139125565, 1, 0.26175883160064684),
-        Band::constant(1151.2049164518269, 4000, 1, 0.15232289615638506)}},
-      {85, 44100, {Band::constant(1708.4810718464685, 22050, 1.1024480786895676, 2.7015772819091324)}},
-      {93, 8000, {Band::constant(0, 4000, -0.037442681561918212, 1.025781364181731)}},
+      {46,
+       44100,
+       {Band::linear(3138.9195268481449, 4789.8844553871904, 0.29729184251764545, 1.647201507431266,
+                     0.75654878530163983),
+        Band::constant(5689.3606092003865, 12238.608912146483, 2.542313211910972e-05, 0.8784785224238072),
+        Band::constant(12864.577964112716, 17080.474974018794, 1.8526921352367557e-05, 22.566720545670265),
+        Band::constant(17080.474974018794, 22050, 0, 0.83504525679132469)}},
+      {84,
+       44100,
+       {Band::linear(924.56407262826656, 2993.1421584417208, 0.9912629641855526, 0.58561456029206027,
+                     0.24244011804254745),
+        Band::constant(2993.1421584417208, 6197.3295604127579, 2.8554214344217412e-05, 0.18117670229409583),
+        Band::constant(7292.4718732950487, 13165.129692193565, 0, 1.2637050231913451),
+        Band::constant(14933.984399532421, 22050, 1.7274532777311053e-05, 0.14632324881063635)}},
   };
   for (const auto& row : table) {
     FilterSpec spec;
     spec.numtaps = row.numtaps;
+    spec.type = FilterType::Differentiator;
     spec.fs = row.fs;
     spec.bands = row.bands;
-    const Design design = filterdesign::designExtended(spec);
-    EXPECT_TRUE(design.converged()) << row.numtaps << " taps: " << filterdesign::to_string(design.status) << ": "
-                                    << design.message;
-    if (design.hasTaps()) {
-      EXPECT_LE(design.certificate.upper, 1e-12) << row.numtaps << " taps";
-    }
+    DesignOptions options;
+    options.gridDensity = 4;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
+  }
+}
+
+// Differentiators whose slope bands start at f = 0, where the weight
+// w / f is largest: they converge (once such a design ended "stopped at
+// the limit of its arithmetic" at gaps of 1e-2 to 6e-2), and the LP agrees.
+TEST(Certificate, SlopeBandsFromZeroConverge) {
+  const struct {
+    std::int32_t numtaps;
+    double fs;
+    std::int32_t density;
+    std::vector<Band> bands;
+  } table[] = {
+      {82, 2, 16, {Band::constant(0, 0.5237, 0.5112, 4.54), Band::constant(0.6286, 1, 0.6188, 20.4)}},
+      {82, 2, 4, {Band::constant(0, 0.5237, 0.5112, 4.54), Band::constant(0.6286, 1, 0.6188, 20.4)}},
+      {31, 1, 16, {Band::constant(0, 0.45, 1, 1)}},
+      {64, 8000, 8, {Band::constant(0, 3000, 1.0 / 8000, 1), Band::constant(3500, 4000, 0, 10)}},
+      {17, 2, 4, {Band::constant(0, 0.9, 1.5, 0.3)}},
+  };
+  for (const auto& row : table) {
+    FilterSpec spec;
+    spec.numtaps = row.numtaps;
+    spec.type = FilterType::Differentiator;
+    spec.fs = row.fs;
+    spec.bands = row.bands;
+    DesignOptions options;
+    options.gridDensity = row.density;
+    const Design design = filterdesign::designExtended(spec, options);
+    SCOPED_TRACE(reproduction(spec, options));
+    EXPECT_TRUE(design.converged()) << filterdesign::to_string(design.status) << ": " << design.message;
+    ASSERT_TRUE(design.hasTaps());
+    EXPECT_LT(design.certificate.gap, 1e-6);
+    Tally tally;
+    checkDesign(spec, design, refinementSlack, tally);
   }
 }
 

@@ -133,14 +133,17 @@ TEST_P(ExactPath, LpOptimumOnTheEngineGridIsItsDeviation) {
   const lpcheck::MinimaxProblem problem = engineGridProblem(c);
 
   // The whole LP, refined once, and the cutting planes agree, and each
-  // solution's largest error on every point is its delta.
+  // solution's largest error on every point is its delta. The cuts bound
+  // the optimum from both sides within 1e-9; the whole LP can stop above
+  // it by CLP's tolerance (9.3e-9 of it on HilbertOdd), never below.
   const lpcheck::MinimaxSolution whole = lpcheck::solveWhole(problem, {1e-11, lpcheck::Method::Automatic, -1, 1});
   ASSERT_TRUE(whole.solved) << whole.message;
   const lpcheck::MinimaxSolution cuts = lpcheck::solveByCuts(problem);
   ASSERT_TRUE(cuts.solved) << cuts.message;
   EXPECT_LE(whole.maxError / whole.delta - 1, 1e-10);
-  EXPECT_NEAR(cuts.delta / whole.delta, 1.0, 1e-10);
-  EXPECT_LE(cuts.maxError / cuts.delta - 1, 1e-9);
+  EXPECT_LE(cuts.maxError / cuts.lowerBound - 1, 1e-9);
+  EXPECT_LE(cuts.lowerBound, whole.maxError);
+  EXPECT_NEAR(cuts.delta / whole.delta, 1.0, 2e-8);
 
   // The engine's 32-bit taps, evaluated by the direct sum on its grid.
   std::vector<double> taps(result.taps, result.taps + result.tapCount);

@@ -1,5 +1,6 @@
 """Every call of the firdesign module, as a typed program: mypy --strict
 accepts it, and it runs."""
+import io
 import pickle
 import warnings
 
@@ -37,6 +38,12 @@ def main() -> None:
         print(error.outcome, error.design.iterations, error.iteration_deviations.shape)
     copy: firdesign.Design = pickle.loads(pickle.dumps(design))
     print(copy.fs, copy.type, copy.exact)
+    try:
+        axes = design.plot(db=False)
+        design.plot(axes, db=True).figure.savefig(io.BytesIO(), format="png")
+        print("drawn", axes.get_xlim())
+    except ImportError as error:
+        print(error)
 
     print(firdesign.estimate_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], 8000))
     shortest = firdesign.minimum_length([0, 1000, 1500, 4000], [1, 0], [0.01, 0.001], 8000, parity="odd",

@@ -43,6 +43,7 @@ class Docstrings(unittest.TestCase):
         for name in ("response", "response_db"):
             with self.subTest(name):
                 self.assertEqual(str(inspect.signature(getattr(firdesign.Design, name))), "(worN=8192, *, fs=None)")
+        self.assertEqual(str(inspect.signature(firdesign.Design.plot)), "(ax=None, *, db=True)")
 
     def test_the_thread_setting_is_documented(self):
         self.assertIn("FIRDESIGN_THREADS", firdesign.remez.__doc__)
