@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "extended/turns.h"
-
 namespace filterdesign::detail::extended {
 
 TransformedValue transformedValueAt(const Problem& problem, std::int32_t band, long double f) {
