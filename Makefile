@@ -26,8 +26,10 @@ build: $(BUILD_DIR)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# The program creates its files new, so the scratch folder is emptied first.
-example: build
+# Only firdesign is built. The program creates its files new, so the
+# scratch folder is emptied first.
+example: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target firdesign
 	rm -rf $(EXAMPLE_DIR) && mkdir -p $(EXAMPLE_DIR)
 	cd $(EXAMPLE_DIR) && ../firdesign < ../../examples/lowpass.txt
 	@echo
@@ -100,12 +102,14 @@ fuzz-smoke: fuzz
 	  fi; \
 	done
 
-# The five programs, their manual pages, the examples and (when built) the
-# Python module, under $(DESTDIR)$(PREFIX).
+# The programs, their manual pages, the examples, the library with its
+# headers, CMake package and pkg-config file, and (when built) the Python
+# module, under $(DESTDIR)$(PREFIX).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# A Debian package in $(BUILD_DIR), installed with `dpkg -i`.
+# The three Debian packages in $(BUILD_DIR) (filterdesign,
+# libfilterdesign-dev, python3-filterdesign), installed with `dpkg -i`.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 

@@ -2,8 +2,9 @@
 # prefix /usr/local and once with /usr. Every file lands where it belongs,
 # nothing else is installed, and the installed programs run.
 #   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
-#   -DPYTHON_MODULE=1 when the Python module is built
-#   -DWEB=1 when firdesign-web is built
+#   -DPYTHON_MODULE=1 when the Python module is built -DVERSION=x.y.z
+#   -DLIBDIR=the libraries' folder under the prefix -DHEADERS=the public headers
+#   -DCONFIG=the build type, in lower case -DWEB=1 when firdesign-web is built
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 macro(fail text)
@@ -27,9 +28,17 @@ foreach(prefix /usr/local /usr)
     fail("install with prefix ${prefix} failed:\n${errors}")
   endif()
 
-  set(expected share/doc/filterdesign/README.md)
+  set(expected share/doc/filterdesign/README.md share/man/man3/filterdesign.3.gz
+      ${LIBDIR}/libfilterdesign.a ${LIBDIR}/libfilterdesign.so ${LIBDIR}/libfilterdesign.so.1
+      ${LIBDIR}/libfilterdesign.so.${VERSION} ${LIBDIR}/pkgconfig/filterdesign.pc
+      ${LIBDIR}/cmake/filterdesign/filterdesignConfig.cmake ${LIBDIR}/cmake/filterdesign/filterdesignConfigVersion.cmake
+      ${LIBDIR}/cmake/filterdesign/filterdesignTargets.cmake
+      ${LIBDIR}/cmake/filterdesign/filterdesignTargets-${CONFIG}.cmake)
   foreach(program ${programs})
-    list(APPEND expected bin/${program} share/man/man1/${program}.1)
+    list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
+  endforeach()
+  foreach(header ${HEADERS})
+    list(APPEND expected include/filterdesign/${header})
   endforeach()
   foreach(answer ${answers})
     list(APPEND expected share/doc/filterdesign/examples/${answer})
@@ -77,6 +86,11 @@ foreach(prefix /usr/local /usr)
     WORKING_DIRECTORY ${work}/run RESULT_VARIABLE status OUTPUT_QUIET)
   if(NOT status EQUAL 0 OR NOT EXISTS ${work}/run/lowpass.cof)
     fail("prefix ${prefix}: the installed firdesign on lowpass.txt gave ${status}")
+  endif()
+  # The pkg-config file names the prefix installed to.
+  file(READ ${root}${prefix}/${LIBDIR}/pkgconfig/filterdesign.pc pc_text)
+  if(NOT pc_text MATCHES "(^|\n)prefix=${prefix}\n")
+    fail("prefix ${prefix}: filterdesign.pc names another prefix:\n${pc_text}")
   endif()
   file(REMOVE_RECURSE ${root} ${work}/run)
 endforeach()

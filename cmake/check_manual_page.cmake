@@ -1,4 +1,4 @@
-# Run as a test: `cmake -DPAGE=man/x.1 -DGROFF=/usr/bin/groff -P this`.
+# Run as a test: `cmake -DPAGE=man/x.1 -DGROFF=/usr/bin/groff -P this` (or x.3).
 # The page must format with `groff -man -ww -z` without a single warning and
 # hold the sections every page of the suite has, in their order.
 if(NOT GROFF)
@@ -11,7 +11,12 @@ if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
 endif()
 
 file(STRINGS ${PAGE} headings REGEX "^\\.SH ")
-set(expected NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPLES "SEE ALSO")
+if(PAGE MATCHES "\\.3$")
+  # The library's page.
+  set(expected NAME LIBRARY SYNOPSIS DESCRIPTION "RETURN VALUE" EXAMPLES "SEE ALSO")
+else()
+  set(expected NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS EXAMPLES "SEE ALSO")
+endif()
 set(found)
 foreach(line ${headings})
   string(REGEX REPLACE "^\\.SH +\"?([^\"]*)\"?$" "\\1" heading "${line}")

@@ -1,23 +1,30 @@
 # `cmake --install build --prefix PREFIX` (and `make install`, which runs it
-# with DESTDIR and PREFIX): the five programs in bin, their manual pages in
-# share/man/man1, the answers files in share/doc/filterdesign/examples and,
-# when it is built, the Python module where Debian's python3 finds it.
+# with DESTDIR and PREFIX): the programs in bin (firdesign-web when it is
+# built), their manual pages (compressed) in share/man/man1, the answers
+# files in share/doc/filterdesign/examples and, when it is built, the Python
+# module where Debian's python3 finds it; the library's files are installed by
+# library_package.cmake. Each file belongs to one component, one Debian
+# package: programs (filterdesign), development (libfilterdesign-dev) and
+# python (python3-filterdesign).
 include(GNUInstallDirs)
 
-install(TARGETS firdesign srrcpulse rcpulse firexport firplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS firdesign srrcpulse rcpulse firexport firplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  COMPONENT programs)
 # The browser designer, when its HTTP and JSON headers were found.
 if(TARGET firdesign-web)
-  install(TARGETS firdesign-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS firdesign-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endif()
 foreach(page ${manual_pages})
   if(page STREQUAL "firdesign-web" AND NOT TARGET firdesign-web)
     continue()
   endif()
-  install(FILES ${CMAKE_SOURCE_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 endforeach()
-file(GLOB example_answers ${CMAKE_SOURCE_DIR}/examples/*.txt)
-install(FILES ${example_answers} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/man/filterdesign.3.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man3
+  COMPONENT development)
+file(GLOB example_answers ${PROJECT_SOURCE_DIR}/examples/*.txt)
+install(FILES ${example_answers} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT programs)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 
 # The minor version of Debian's python3 (not whichever python3 comes first
 # on PATH): its folder for a prefix other than /usr is lib/python3.N.
@@ -43,15 +50,27 @@ function(install_python_module)
     else()
       set(module_folder "${module_prefix}/lib/python@debian_python_version@/dist-packages")
     endif()
+    # The stub beside the module. (The wheel also carries py.typed; in the
+    # system's module folder a marker of no package is a stray file.)
     file(GLOB module_files "$<TARGET_FILE_DIR:firdesign_python>/*.py" "$<TARGET_FILE_DIR:firdesign_python>/*.pyi")
+    if(NOT module_files MATCHES "firdesign\\.pyi")
+      file(GLOB module_files "@PROJECT_SOURCE_DIR@/python/firdesign.pyi")
+    endif()
     file(INSTALL "$<TARGET_FILE:firdesign_python>" ${module_files} DESTINATION "${module_folder}")
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND "@CMAKE_STRIP@" --strip-unneeded "$ENV{DESTDIR}${module_folder}/$<TARGET_FILE_NAME:firdesign_python>")
+    endif()
   ]=])
   string(CONFIGURE "${rule}" rule @ONLY)
-  install(CODE "${rule}")
+  install(CODE "${rule}" COMPONENT python)
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL install_python_module)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install_python_module)
 
-add_test(NAME install.destdir
-  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
-          -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
-          -DWEB=$<TARGET_EXISTS:firdesign-web> -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
+if(filterdesign_testing)
+  add_test(NAME install.destdir
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+            -DPYTHON_VERSION=${debian_python_version} -DPYTHON_MODULE=$<TARGET_EXISTS:firdesign_python>
+            -DVERSION=${PROJECT_VERSION} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+            "-DHEADERS=${filterdesign_public_headers}" -DCONFIG=$<LOWER_CASE:$<CONFIG>>
+            -DWEB=$<TARGET_EXISTS:firdesign-web> -P ${PROJECT_SOURCE_DIR}/cmake/check_install.cmake)
+endif()

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "library/filter_design.h"
+#include "filter_design.h"
 
 namespace filterdesign {
 

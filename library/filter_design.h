@@ -13,8 +13,9 @@
 // become its BrokeDownInRounding outcome; no input makes a call trap, crash
 // or loop. The results are fixed-capacity records, returned by value; a call
 // allocates only its own working storage, once, before it computes, and the
-// threads of a large design (below). Link the CMake target
-// filterdesign_library.
+// threads of a large design (below). Link libfilterdesign (the CMake target
+// filterdesign::filterdesign, or pkg-config's filterdesign) and include
+// <filterdesign/filter_design.h>; filterdesign(3) describes every call.
 //
 //   filterdesign::DesignRequest request;
 //   request.filterLength = 32;

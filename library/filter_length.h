@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "library/extended_design.h"
-#include "library/filter_design.h"
+#include "extended_design.h"
+#include "filter_design.h"
 
 namespace filterdesign {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "library/extended_design.h"
+#include "extended_design.h"
 
 namespace filterdesign {
 

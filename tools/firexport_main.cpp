@@ -171,16 +171,10 @@ int exportFile(Options& options) {
 int main(int argc, char** argv) {
   occupyClosedStandardDescriptors();
   handleInterruptions();
-  try {
+  return reportingFailures(program, [&] {
     if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
     Options options;
     if (!readOptions(argc, argv, options)) return 2;
     return exportFile(options);
-  } catch (const std::bad_alloc&) {
-    complain(program, "out of memory");
-    return 2;
-  } catch (const std::exception& failure) {
-    complain(program, failure.what());
-    return 2;
-  }
+  });
 }

@@ -274,16 +274,10 @@ int main(int argc, char** argv) {
   // ended early) fails with EPIPE and is reported, instead of ending
   // the tool.
   std::signal(SIGPIPE, SIG_IGN);
-  try {
+  return reportingFailures(program, [&] {
     if (isInformationRequest(argc, argv)) return answerInformationRequest(argv[1], program, usage);
     Options options;
     if (!readOptions(argc, argv, options)) return 2;
     return draw(options);
-  } catch (const std::bad_alloc&) {
-    complain(program, "out of memory");
-    return 2;
-  } catch (const std::exception& failure) {
-    complain(program, failure.what());
-    return 2;
-  }
+  });
 }

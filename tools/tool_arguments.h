@@ -3,6 +3,8 @@
 // value given as "--opt VALUE" or "--opt=VALUE", "--" before a file name
 // that begins with a dash, the one FILE each reads, and one-line complaints
 // that begin with the tool's name.
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -53,5 +55,21 @@ std::string_view baseName(std::string_view path);
 
 // "program: text" and a line end on standard error.
 void complain(std::string_view program, std::string_view text);
+
+// A tool's main work, `body()`, with its failures reported as one line: an
+// allocation failure is "out of memory", any other exception its text; both
+// exit 2.
+template <class Body>
+int reportingFailures(std::string_view program, Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    complain(program, "out of memory");
+    return 2;
+  } catch (const std::exception& failure) {
+    complain(program, failure.what());
+    return 2;
+  }
+}
 
 }  // namespace filterdesign::detail
