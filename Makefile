@@ -59,8 +59,9 @@ benchmark: build
 	else echo "Google Benchmark not found; no benchmark built"; fi
 	@if [ -x $(BUILD_DIR)/benchmark_extended ]; then $(BUILD_DIR)/benchmark_extended; fi
 	@if ls $(BUILD_DIR)/python/firdesign*.so >/dev/null 2>&1; then \
+	  PYTHONPATH=$(BUILD_DIR)/python $(PYTHON3) benchmarks/python_short_designs.py; \
 	  PYTHONPATH=$(BUILD_DIR)/python $(PYTHON3) benchmarks/python_threads.py; \
-	else echo "Python module not built; thread benchmark skipped"; fi
+	else echo "Python module not built; Python benchmarks skipped"; fi
 
 # The engine's 400-tap design (at one thread and at every thread) and a
 # general LP solver, Debian's CLP, on the same grid problem, timed in one run

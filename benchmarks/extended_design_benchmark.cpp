@@ -42,6 +42,23 @@ void BM_Lowpass4097(benchmark::State& state) { run(state, lowpass(4097, 7.0 / 51
 void BM_Lowpass10099(benchmark::State& state) { run(state, lowpass(10099, 0.0005, 0.001, 182)); }
 void BM_Lowpass19737(benchmark::State& state) { run(state, lowpass(19737, 0.0002, 0.0003, 57.5)); }
 
+// The short design, on the calling thread alone: what one call costs when
+// the design is tiny and the overhead around the exchange dominates.
+void BM_ExtendedLowpass31(benchmark::State& state) {
+  const filterdesign::FilterSpec spec = lowpass(31, 0.1, 0.2, 1);
+  filterdesign::DesignOptions options;
+  options.threads = 1;
+  filterdesign::Design design;
+  for (auto _ : state) {
+    design = filterdesign::designExtended(spec, options);
+    benchmark::DoNotOptimize(design.taps.data());
+  }
+  if (!design.converged()) state.SkipWithError("the design did not converge");
+  state.counters["iterations"] = design.iterations;
+  state.counters["gap"] = design.certificate.gap;
+}
+
+BENCHMARK(BM_ExtendedLowpass31)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Lowpass4097)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lowpass10099)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lowpass19737)->Iterations(1)->Unit(benchmark::kMillisecond);

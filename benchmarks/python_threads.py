@@ -2,8 +2,14 @@
 against one thread making the same designs one after another: the shared
 pool must let the eight finish at least 6 times faster.
 
+The exact path is timed the same way and reported: its one thread already
+spreads each design over the shared pool, so its speedup is smaller and is
+not judged. The machine's load average is printed with the figures: 8
+threads need 8 idle cores for the full speedup.
+
 Usage: PYTHONPATH=build/python python3 benchmarks/python_threads.py [designs per thread]
-Exit status 1 when the speedup is below 6."""
+Exit status 1 when the default path's speedup is below 6."""
+import os
 import sys
 import threading
 import time
@@ -13,10 +19,10 @@ import firdesign
 THREADS = 8
 
 
-def design(k):
+def design(k, exact=False):
     # 301-tap lowpass filters with slightly different edges.
     edge = 0.1 + 0.002 * (k % 10)
-    return firdesign.remez(301, [0, edge, edge + 0.03, 0.5], [1, 0], [1, 10], strict=False)
+    return firdesign.remez(301, [0, edge, edge + 0.03, 0.5], [1, 0], [1, 10], strict=False, exact=exact)
 
 
 def timed(function):
@@ -25,19 +31,17 @@ def timed(function):
     return time.perf_counter() - start
 
 
-def main():
-    per_thread = int(sys.argv[1]) if len(sys.argv) > 1 else 6
-    total = THREADS * per_thread
-    design(0)  # the pool starts on first use
+def speedup(total, exact):
+    design(0, exact)  # the pool starts on first use
 
     def one_thread():
         for k in range(total):
-            design(k)
+            design(k, exact)
 
     def eight_threads():
         def work(first):
             for k in range(first, total, THREADS):
-                design(k)
+                design(k, exact)
 
         threads = [threading.Thread(target=work, args=(first,)) for first in range(THREADS)]
         for thread in threads:
@@ -47,10 +51,23 @@ def main():
 
     serial = min(timed(one_thread) for _ in range(2))
     parallel = min(timed(eight_threads) for _ in range(2))
-    speedup = serial / parallel
-    print(f"{total} designs of 301 taps: one thread {serial:.3f} s, {THREADS} threads {parallel:.3f} s, "
-          f"speedup {speedup:.2f} (at least 6 wanted)")
-    return 0 if speedup >= 6 else 1
+    return serial, parallel, serial / parallel
+
+
+def main():
+    per_thread = int(sys.argv[1]) if len(sys.argv) > 1 else 6
+    total = THREADS * per_thread
+    status = 0
+    for exact in (False, True):
+        load = os.getloadavg()[0]
+        serial, parallel, ratio = speedup(total, exact)
+        path = "exact path" if exact else "extended path (default)"
+        wanted = "" if exact else " (at least 6 wanted)"
+        print(f"{total} designs of 301 taps, {path}: one thread {serial:.3f} s, {THREADS} threads {parallel:.3f} s, "
+              f"speedup {ratio:.2f}{wanted}; load {load:.1f}")
+        if not exact and ratio < 6:
+            status = 1
+    return status
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 void AmplitudeSeries::allocate(std::int32_t numtaps) { s.resize(static_cast<std::size_t>(numtaps / 2 + 2)); }
@@ -34,8 +36,8 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
   const Shape& shape = series.shape;
   // Half-integer terms for even lengths.
   const long double offset = shape.oddLength ? 0.0L : -0.5L;
-  long double stepSin, stepCos;
-  sincosl(2.0L * pi * f, &stepSin, &stepCos);
+  const SinCos step = sinCosTurns(f);
+  const long double stepSin = step.sin, stepCos = step.cos;
   long double cosSum = 0.0L, sinSum = 0.0L;
   long double c = 0.0L, sn = 0.0L;
   const long double* s = series.s.data();
@@ -43,8 +45,9 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
     if ((m - 1) % restartInterval == 0) {
       // The phase (m + offset) f in cycles, reduced to its fraction first.
       const long double cycles = (static_cast<long double>(m) + offset) * f;
-      const long double fraction = cycles - floorl(cycles);
-      sincosl(2.0L * pi * fraction, &sn, &c);
+      const SinCos start = sinCosTurns(cycles);
+      sn = start.sin;
+      c = start.cos;
     } else {
       const long double nextCos = c * stepCos - sn * stepSin;
       sn = sn * stepCos + c * stepSin;

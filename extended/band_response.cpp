@@ -7,6 +7,8 @@ BandValue formulaValueAt(const BandResponse& band, long double f) {
     const long double floor = f > slopeWeightFloor ? f : slopeWeightFloor;
     return {band.desiredLower * f, band.weight / floor};
   }
+  // A constant band, as the line through equal ends gives it.
+  if (band.desiredUpper == band.desiredLower) return {band.desiredLower, band.weight};
   const long double width = band.upper - band.lower;
   const long double t = width > 0.0L ? (f - band.lower) / width : 0.0L;
   return {band.desiredLower + (band.desiredUpper - band.desiredLower) * t, band.weight};

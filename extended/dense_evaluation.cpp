@@ -26,16 +26,31 @@ std::int64_t densePointCount(std::int64_t length, long double lowest, long doubl
   return last >= first ? last - first + 1 : 0;
 }
 
+namespace {
+
+// True when the dense amplitudes of an odd length are cheaper as sums of
+// their terms than by the transform.
+bool directIsCheaper(std::int64_t length, std::int64_t points, std::int32_t numtaps) {
+  if (numtaps % 2 == 0 || length > fftChunkLimit || length < 8) return false;
+  std::int64_t logLength = 0;
+  while ((std::int64_t{1} << logLength) < length) ++logLength;
+  return static_cast<std::int64_t>((numtaps - 1) / 2) * points <= 2 * length * logLength;
+}
+
+}  // namespace
+
 void DenseStorage::allocate(std::int64_t powerOfTwoLength, long double lowest, long double highest,
                             std::int32_t numtaps) {
   length = powerOfTwoLength;
   const std::int64_t chunk = length < fftChunkLimit ? length : fftChunkLimit;
   fft.allocate(chunk);
-  re.resize(static_cast<std::size_t>(chunk));
-  im.resize(static_cast<std::size_t>(chunk));
   firstIndex = static_cast<std::int64_t>(ceill(lowest * static_cast<long double>(length)));
   lastIndex = static_cast<std::int64_t>(floorl(highest * static_cast<long double>(length)));
   const std::int64_t count = densePointCount(length, lowest, highest);
+  direct = directIsCheaper(length, count, numtaps);
+  // The direct sums need only the twiddle table.
+  re.resize(direct ? 0 : static_cast<std::size_t>(chunk));
+  im.resize(direct ? 0 : static_cast<std::size_t>(chunk));
   amplitude.resize(static_cast<std::size_t>(count));
   // A band's or a gap's points and its two edges.
   f.resize(static_cast<std::size_t>(count + 2));
@@ -63,11 +78,40 @@ constexpr long double refinementTolerance = 1.0E-6L;
 constexpr long double refinementMargin = 1.0E-3L;
 constexpr long double evaluationAllowance = 1.0E-9L;
 
+// For an odd length whose terms are few beside the transform's work: the
+// amplitude at each dense point j as its cosine (sine) sum, sum s_m cos(2 pi
+// m j / length), the cosines read from the transform's twiddle table.
+bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& storage) {
+  if (!storage.direct) return false;
+  const std::int64_t length = storage.length;
+  const std::int32_t M = (shape.numtaps - 1) / 2;
+  const std::int64_t half = length / 2;
+  const double* cosTable = storage.fft.twiddleCos.data();
+  const double* sinTable = storage.fft.twiddleSin.data();  // -sin(2 pi k / length)
+  for (std::int64_t j = storage.firstIndex; j <= storage.lastIndex; ++j) {
+    double sum = shape.antisymmetric ? 0.0 : taps[M];
+    std::int64_t k = 0;
+    for (std::int32_t m = 1; m <= M; ++m) {
+      k += j;
+      if (k >= length) k -= length;
+      const double term = 2.0 * taps[M - m];
+      if (shape.antisymmetric) {
+        sum += term * (k < half ? -sinTable[k] : sinTable[k - half]);
+      } else {
+        sum += term * (k < half ? cosTable[k] : -cosTable[k - half]);
+      }
+    }
+    storage.amplitude[static_cast<std::size_t>(j - storage.firstIndex)] = sum;
+  }
+  return true;
+}
+
 // The amplitude at every dense point of the span: the taps centred on
 // index 0 (the even lengths half a sample past it), transformed; a chunked
 // transform takes the frequencies r, r + chunks, r + 2 chunks, ... from the
 // taps modulated by e^{-2 pi i t r / length} and folded onto the chunk.
 void denseAmplitudes(const Shape& shape, const double* taps, DenseStorage& storage) {
+  if (directAmplitudes(shape, taps, storage)) return;
   const std::int64_t length = storage.length;
   const std::int64_t chunk = storage.fft.length;
   const std::int64_t chunks = length / chunk;
@@ -149,6 +193,10 @@ std::int32_t spanPoints(DenseStorage& storage, long double low, long double high
   return count;
 }
 
+// fmaxl(a, b) for an a that is never NaN, inline: x87 has no instruction
+// for fmaxl, and this runs at every dense point.
+inline long double larger(long double a, long double b) { return b > a ? b : a; }
+
 long double largestDesiredGain(const BandResponse& band) {
   switch (band.form) {
     case BandForm::Slope: return fabsl(band.desiredLower) * band.upper;
@@ -183,11 +231,11 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     long double deviation = 0.0L, largest = 0.0L;
     for (std::int32_t i = 0; i < count; ++i) {
       const BandValue v = bandValueAt(band, storage.f[i]);
-      largestWeight = fmaxl(largestWeight, v.weight);
+      largestWeight = larger(largestWeight, v.weight);
       const long double miss = v.desired - storage.value[i];
-      deviation = fmaxl(deviation, fabsl(miss));
+      deviation = larger(deviation, fabsl(miss));
       storage.value[i] = v.weight * miss;
-      largest = fmaxl(largest, fabsl(storage.value[i]));
+      largest = larger(largest, fabsl(storage.value[i]));
     }
     std::int32_t candidateCount = 0;
     const long double threshold = largest * (1.0L - refinementMargin);

@@ -29,6 +29,7 @@ inline constexpr std::int64_t denseLengthBound = std::int64_t{1} << 40;
 struct DenseStorage {
   std::int64_t length = 0;  // dense points per unit of frequency: f = j / length
   std::int64_t firstIndex = 0, lastIndex = -1;
+  bool direct = false;  // odd length, few terms: the amplitudes as direct sums, not by the transform
   FourierTransform fft;
   std::vector<double> re, im;
   std::vector<double> amplitude;  // at j = firstIndex..lastIndex

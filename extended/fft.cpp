@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "extended/shape.h"
+#include "extended/turns.h"
 
 namespace filterdesign::detail::extended {
 
@@ -12,11 +13,37 @@ void FourierTransform::allocate(std::int64_t powerOfTwoLength) {
   const auto half = static_cast<std::size_t>(length / 2);
   twiddleCos.resize(half);
   twiddleSin.resize(half);
-  for (std::size_t k = 0; k < half; ++k) {
-    long double s, c;
-    sincosl(2.0L * pi * static_cast<long double>(k) / static_cast<long double>(length), &s, &c);
-    twiddleCos[k] = static_cast<double>(c);
-    twiddleSin[k] = static_cast<double>(-s);
+  // The first eighth of the turn in extended precision, each as the product
+  // of a coarse and a fine rotation (k = a * step + b) from the library's
+  // sine and cosine: their rounding, a few parts in 1e19, stays far below
+  // the 64-bit twiddles' own; the rest by the symmetries about an eighth
+  // and a quarter turn.
+  const std::size_t eighth = length >= 8 ? static_cast<std::size_t>(length / 8) : half;
+  constexpr std::size_t step = 64;
+  const auto turnsOf = [&](std::size_t k) {
+    return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+  };
+  SinCos fine[step];
+  for (std::size_t b = 0; b < step; ++b) fine[b] = turnsOf(b);
+  SinCos coarse = fine[0];
+  for (std::size_t k = 0; k < half && k <= eighth; ++k) {
+    const std::size_t b = k % step;
+    if (b == 0) coarse = turnsOf(k);
+    const SinCos w{coarse.sin * fine[b].cos + coarse.cos * fine[b].sin,
+                   coarse.cos * fine[b].cos - coarse.sin * fine[b].sin};
+    twiddleCos[k] = static_cast<double>(w.cos);
+    twiddleSin[k] = static_cast<double>(-w.sin);
+  }
+  if (length >= 8) {
+    const std::size_t quarter = 2 * eighth;
+    for (std::size_t k = eighth + 1; k <= quarter; ++k) {
+      twiddleCos[k] = -twiddleSin[quarter - k];
+      twiddleSin[k] = -twiddleCos[quarter - k];
+    }
+    for (std::size_t k = quarter + 1; k < half; ++k) {
+      twiddleCos[k] = twiddleSin[k - quarter];
+      twiddleSin[k] = -twiddleCos[k - quarter];
+    }
   }
 }
 

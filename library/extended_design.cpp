@@ -30,6 +30,9 @@ namespace {
 // a gigabyte.
 constexpr std::int64_t maxGridPoints = std::int64_t{1} << 23;
 constexpr std::int64_t maxDensePoints = std::int64_t{1} << 25;
+// Below this much work (grid points times reference points, plus dense
+// points times terms) a design's sweeps stay on the calling thread.
+constexpr std::int64_t serialSweepWork = std::int64_t{1} << 18;
 
 // The working storage of one call, allocated once before it computes.
 struct ExtendedWork {
@@ -280,11 +283,16 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
                       std::to_string(n + 1) + " the reference needs; widen the bands or raise the grid density");
   }
 
-  // Where the sweeps run.
+  // Where the sweeps run. A design this small runs on the calling thread
+  // alone: waking workers (or starting them) costs more than its sweeps,
+  // and the bits are the same at any count.
   std::unique_ptr<detail::WorkerPool> ownPool;
   std::unique_ptr<DesignPool::Impl::Call> call;  // counted on the shared pool while it runs
   detail::extended::Sweeper sweeper;
-  if (options.pool != nullptr) {
+  const std::int64_t sweepWork = gridPoints * (n + 1) + densePoints * (spec.numtaps / 2 + 1);
+  if (sweepWork < serialSweepWork) {
+    // The calling thread's sweeper, as set.
+  } else if (options.pool != nullptr) {
     call = std::make_unique<DesignPool::Impl::Call>(options.pool->impl());
     sweeper = detail::extended::Sweeper(runOnPool, static_cast<detail::SweepPool*>(options.pool->impl()));
   } else if (options.threads > 1) {

@@ -27,7 +27,8 @@ py::array_t<double> readOnly(const T* values, std::size_t count) {
   py::array_t<double> array(static_cast<py::ssize_t>(count));
   double* out = array.mutable_data();
   for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<double>(values[i]);
-  array.attr("setflags")(py::arg("write") = false);
+  // Read-only, as setflags(write=False) leaves it, without a Python call.
+  py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
   return array;
 }
 
@@ -58,7 +59,9 @@ measured_band_deviations : numpy.ndarray of float64, shape (nbands,)
     Each band's largest ``|desired(f) - amplitude(f)|``, measured from the
     returned taps on a dense evaluation (16 points per cosine of the filter,
     every local maximum of the error located between them). This is what the filter
-    really does.
+    really does. On the exact path the evaluation runs when the attribute
+    is first read (or the design is pickled), not during the design call;
+    the values are the same either way.
 band_deviations_db : numpy.ndarray of float64, shape (nbands,)
     ``20 log10(band_deviation + desired)`` in dB for bandpass filters; NaN
     for differentiators and Hilbert transformers.
@@ -213,7 +216,8 @@ The bundled lowpass, drawn to a file (matplotlib needed):
 >>> ax.figure.savefig("lowpass.png")  # doctest: +SKIP
 )";
 
-py::tuple stateOf(const Design& d) {
+py::tuple stateOf(Design& d) {
+  measuredDeviationsOf(d);
   return py::make_tuple(d.taps, d.deviation, d.bandDeviations, d.bandDeviationsDb, d.measuredBandDeviations,
                         d.extremalFrequencies, d.iterations, d.iterationDeviations, d.converged, d.outcome,
                         d.certificate, d.transitionPeaks, d.fs, d.type, d.exact, d.gridDensity, d.bandTable);
@@ -269,8 +273,28 @@ bool leavesDesign(DesignStatus status) {
          status == DesignStatus::DeviationStalled || status == DesignStatus::GapAboveTolerance;
 }
 
+const py::array_t<double>& measuredDeviationsOf(Design& design) {
+  if (design.measureBands.empty()) return design.measuredBandDeviations;
+  // Copies: another thread may read the attribute while this one measures
+  // without the GIL.
+  const std::vector<filterdesign::Band> bands = design.measureBands;
+  const FilterType type = design.measureType;
+  const double fs = design.fs;
+  const std::vector<double> taps(design.taps.data(), design.taps.data() + design.taps.size());
+  std::vector<double> measured(bands.size(), 0.0);
+  if (!taps.empty()) {
+    py::gil_scoped_release release;
+    filterdesign::measureBandDeviations(taps, type, bands, fs, measured);
+  }
+  if (!design.measureBands.empty()) {
+    design.measuredBandDeviations = readOnly(measured);
+    design.measureBands.clear();
+  }
+  return design.measuredBandDeviations;
+}
+
 Design exactDesignOf(const DesignResult& result, FilterType type, double fs, const filterdesign::DesignRequest& request,
-                     const std::vector<double>& measured) {
+                     const std::vector<double>& measured, std::vector<filterdesign::Band> bands) {
   Design design;
   design.taps = readOnly(result.taps, static_cast<std::size_t>(result.tapCount));
   design.deviation = result.deviation;
@@ -278,7 +302,12 @@ Design exactDesignOf(const DesignResult& result, FilterType type, double fs, con
   std::vector<double> db(result.bandDeviationDb, result.bandDeviationDb + result.bandCount);
   if (type != FilterType::Multiband) db.assign(db.size(), std::numeric_limits<double>::quiet_NaN());
   design.bandDeviationsDb = readOnly(db);
-  design.measuredBandDeviations = readOnly(measured);
+  if (bands.empty()) {
+    design.measuredBandDeviations = readOnly(measured);
+  } else {
+    design.measureBands = std::move(bands);
+    design.measureType = type;
+  }
   design.extremalFrequencies = readOnly(result.extremalFrequencies, static_cast<std::size_t>(result.extremalCount));
   design.iterations = result.iterationCount;
   design.iterationDeviations = readOnly(result.iterationDeviations, static_cast<std::size_t>(result.iterationCount));
@@ -408,7 +437,7 @@ void addDesignClass(py::module_& module) {
       .def_readonly("deviation", &Design::deviation)
       .def_readonly("band_deviations", &Design::bandDeviations)
       .def_readonly("band_deviations_db", &Design::bandDeviationsDb)
-      .def_readonly("measured_band_deviations", &Design::measuredBandDeviations)
+      .def_property_readonly("measured_band_deviations", [](Design& design) { return measuredDeviationsOf(design); })
       .def_readonly("extremal_frequencies", &Design::extremalFrequencies)
       .def_readonly("iterations", &Design::iterations)
       .def_readonly("iteration_deviations", &Design::iterationDeviations)
@@ -463,7 +492,7 @@ void addDesignClass(py::module_& module) {
             return helper.attr("plot")(self, self.cast<const Design&>().bandTable, ax, decibels);
           },
           plotDoc, py::arg("ax") = py::none(), py::kw_only(), py::arg("db") = true)
-      .def(py::pickle([](const Design& design) { return stateOf(design); },
+      .def(py::pickle([](Design& design) { return stateOf(design); },
                       [](const py::tuple& state) { return fromState(state); }))
       .def("__repr__", [](const Design& design) {
         return "Design(numtaps=" + std::to_string(design.taps.size()) +

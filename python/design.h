@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <vector>
 
 #include "library/extended_design.h"
 #include "library/filter_design.h"
@@ -20,6 +21,11 @@ struct Design {
   py::array_t<double> bandDeviations;
   py::array_t<double> bandDeviationsDb;
   py::array_t<double> measuredBandDeviations;
+  // Exact path: the bands the measured deviations are taken over, until the
+  // attribute is first read (the dense evaluation costs more than the
+  // design of a short filter); empty once they are measured.
+  std::vector<filterdesign::Band> measureBands;
+  filterdesign::FilterType measureType = filterdesign::FilterType::Multiband;
   py::array_t<double> extremalFrequencies;
   int iterations = 0;
   py::array_t<double> iterationDeviations;
@@ -43,9 +49,15 @@ void addDesignClass(py::module_& module);
 std::string typeName(filterdesign::FilterType type);
 
 // The Design of an exact-path call (any status that leaves taps), with its
-// measured deviations. Needs the GIL.
+// measured deviations, or, when `measured` is empty, with the bands (in the
+// units of fs) they are measured over when first read. Needs the GIL.
 Design exactDesignOf(const filterdesign::DesignResult& result, filterdesign::FilterType type, double fs,
-                     const filterdesign::DesignRequest& request, const std::vector<double>& measured);
+                     const filterdesign::DesignRequest& request, const std::vector<double>& measured,
+                     std::vector<filterdesign::Band> bands = {});
+
+// The measured band deviations, taken from the taps on first use. Needs
+// the GIL.
+const py::array_t<double>& measuredDeviationsOf(Design& design);
 
 // The Design of an extended-path call that left taps. Needs the GIL.
 Design extendedDesignOf(const filterdesign::Design& result, filterdesign::FilterType type, double fs);

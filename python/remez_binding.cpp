@@ -1,6 +1,8 @@
 #include "python/remez_binding.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "library/frequency_response.h"
 #include "python/arguments.h"
@@ -167,7 +169,7 @@ py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const
   const filterdesign::DesignRequest request = exactRequest(numtaps, type, arguments, density, limit);
   warnForcedZeros(numtaps, type, arguments);
   auto result = std::make_unique<filterdesign::DesignResult>();
-  std::vector<double> measured(arguments.desired.size(), 0.0);
+  // The measured deviations come from these bands when first read.
   std::vector<filterdesign::Band> bands(arguments.desired.size());
   for (std::size_t b = 0; b < bands.size(); ++b) {
     bands[b] =
@@ -186,16 +188,12 @@ py::object exactRemez(std::int32_t numtaps, filterdesign::FilterType type, const
     (void)threading;
     *result = filterdesign::designFilter(request);
 #endif
-    if (result->tapCount > 0) {
-      const std::vector<double> taps(result->taps, result->taps + result->tapCount);
-      filterdesign::measureBandDeviations(taps, type, bands, arguments.fs, measured);
-    }
   }
   if (!leavesDesign(result->status)) {
     raiseDesignError(result->message, filterdesign::to_string(result->status), result->iterationDeviations,
                      result->iterationCount);
   }
-  Design design = exactDesignOf(*result, type, arguments.fs, request, measured);
+  Design design = exactDesignOf(*result, type, arguments.fs, request, {}, std::move(bands));
   design.bandTable = bandTable(arguments, type, design, designWeights(arguments, false));
   return deliver(std::move(design), strict, "", limit);
 }

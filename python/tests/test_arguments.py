@@ -229,8 +229,13 @@ class DesignFields(unittest.TestCase):
         self.assertEqual(len(design.iteration_deviations), design.iterations)
         self.assertIn("numtaps=24", repr(design))
         self.assertIsNone(design.certificate)
-        with self.assertRaises(ValueError):
-            design.taps[0] = 1.0  # read-only: a Design is what was designed
+        # Read-only, every array (the measured deviations are taken when
+        # first read): a Design is what was designed.
+        for name in ("taps", "band_deviations", "measured_band_deviations", "band_deviations_db",
+                     "extremal_frequencies", "iteration_deviations"):
+            with self.subTest(array=name), self.assertRaises(ValueError):
+                getattr(design, name)[0] = 1.0
+        self.assertIs(design.measured_band_deviations, design.measured_band_deviations)
 
     def test_differentiator_and_hilbert_have_no_db_row(self):
         for path in PATHS:

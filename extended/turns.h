@@ -1,0 +1,20 @@
+#pragma once
+// The sine and cosine of 2 pi t for t in turns (cycles), in extended
+// precision. The turns are reduced exactly to a quarter turn and reflected
+// into [0, 1/8], so the library's sine and cosine only ever see angles of
+// at most pi/4: that skips their long argument reduction, which costs many
+// times the evaluation itself, and rounds the angle no worse than 2 pi t.
+namespace filterdesign::detail::extended {
+
+struct SinCos {
+  long double sin;
+  long double cos;
+};
+
+// sin(2 pi t) and cos(2 pi t) for finite t.
+SinCos sinCosTurns(long double t);
+
+// cos(2 pi t) for finite t.
+long double cosTurns(long double t);
+
+}  // namespace filterdesign::detail::extended

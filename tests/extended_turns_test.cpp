@@ -1,0 +1,59 @@
+// The sines and cosines in turns against the library's, in every rounding
+// mode, and the transform's twiddle table built from them by symmetry.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+#include "extended/fft.h"
+#include "extended/shape.h"
+#include "extended/turns.h"
+
+namespace {
+
+using namespace filterdesign::detail::extended;
+
+// sin and cos of 2 pi t from the library, t reduced to [0, 1) first.
+SinCos reference(long double t) {
+  const long double angle = 2.0L * pi * (t - floorl(t));
+  return {sinl(angle), cosl(angle)};
+}
+
+TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
+  // Each octant and quadrant boundary and both sides of it, negative turns
+  // (whose floor lies below them), many turns, and tiny ones.
+  const long double turns[] = {0.0L,   0.0625L, 0.125L,     0.1250001L, 0.2L,      0.25L,          0.3L,
+                               0.375L, 0.5L,    0.6L,       0.75L,      0.8L,      0.875L,         0.99999L,
+                               1.0L,   -0.1L,   -0.2508L,   -0.25L,     -0.5L,     -0.7492L,       -0.999L,
+                               -3.5L,  -3.3L,   12345.678L, 1.0e-30L,   -1.0e-30L, 1.0e10L + 0.3L, -7.125L};
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  for (const long double t : turns) {
+    const SinCos want = reference(t);
+    for (const int mode : modes) {
+      std::fesetround(mode);
+      const SinCos got = sinCosTurns(t);
+      const long double cosine = cosTurns(t);
+      std::fesetround(FE_TONEAREST);
+      SCOPED_TRACE(testing::Message() << "t = " << static_cast<double>(t) << ", mode " << mode);
+      EXPECT_NEAR(static_cast<double>(got.sin), static_cast<double>(want.sin), 1e-17);
+      EXPECT_NEAR(static_cast<double>(got.cos), static_cast<double>(want.cos), 1e-17);
+      EXPECT_EQ(cosine, got.cos);
+    }
+  }
+}
+
+TEST(ExtendedTurns, TwiddlesMatchTheLibraryAcrossTheHalfTurn) {
+  for (const std::int64_t length : {2, 4, 8, 512, 8192}) {
+    FourierTransform fft;
+    fft.allocate(length);
+    for (std::int64_t k = 0; k < length / 2; ++k) {
+      const long double angle = 2.0L * pi * static_cast<long double>(k) / static_cast<long double>(length);
+      SCOPED_TRACE(testing::Message() << "length " << length << ", k " << k);
+      EXPECT_NEAR(fft.twiddleCos[static_cast<std::size_t>(k)], static_cast<double>(cosl(angle)), 2e-16);
+      EXPECT_NEAR(fft.twiddleSin[static_cast<std::size_t>(k)], static_cast<double>(-sinl(angle)), 2e-16);
+    }
+  }
+}
+
+}  // namespace
