@@ -45,12 +45,12 @@ void BM_Lowpass19737(benchmark::State& state) { run(state, lowpass(19737, 0.0002
 // The short design, on the calling thread alone: what one call costs when
 // the design is tiny and the overhead around the exchange dominates.
 void BM_ExtendedLowpass31(benchmark::State& state) {
-  const filterdesign::FilterSpec spec = lowpass(31, 0.1, 0.2, 1);
+  const filterdesign::FilterSpec filterSpec = lowpass(31, 0.1, 0.2, 1);
   filterdesign::DesignOptions options;
   options.threads = 1;
   filterdesign::Design design;
   for (auto _ : state) {
-    design = filterdesign::designExtended(spec, options);
+    design = filterdesign::designExtended(filterSpec, options);
     benchmark::DoNotOptimize(design.taps.data());
   }
   if (!design.converged()) state.SkipWithError("the design did not converge");

@@ -289,7 +289,7 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
   std::unique_ptr<detail::WorkerPool> ownPool;
   std::unique_ptr<DesignPool::Impl::Call> call;  // counted on the shared pool while it runs
   detail::extended::Sweeper sweeper;
-  const std::int64_t sweepWork = gridPoints * (n + 1) + densePoints * (spec.numtaps / 2 + 1);
+  const std::int64_t sweepWork = gridPoints * (n + 1) + densePoints * (filterSpec.numtaps / 2 + 1);
   if (sweepWork < serialSweepWork) {
     // The calling thread's sweeper, as set.
   } else if (options.pool != nullptr) {
