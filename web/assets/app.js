@@ -122,9 +122,9 @@
 
   function specFromAddress() {
     const hash = window.location.hash;
-    if (!hash.startsWith("#filterSpec=")) return null;
+    if (!hash.startsWith("#design=")) return null;
     try {
-      const filterSpec = JSON.parse(decodeURIComponent(hash.slice(6)));
+      const filterSpec = JSON.parse(decodeURIComponent(hash.slice("#design=".length)));
       return filterSpec && typeof filterSpec === "object" ? filterSpec : null;
     } catch (error) {
       return null;
@@ -133,7 +133,7 @@
 
   function shareAddress(filterSpec) {
     const url = new URL(window.location.href);
-    url.hash = "filterSpec=" + encodeURIComponent(JSON.stringify(filterSpec));
+    url.hash = "design=" + encodeURIComponent(JSON.stringify(filterSpec));
     return url.toString();
   }
 
