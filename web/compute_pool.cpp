@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,6 +226,12 @@ Answer ComputePool::runChild(std::string_view route, std::string_view body) {
 }
 
 int runComputeChild() {
+  // A design never outlives its server: should the server end (killed, or
+  // stopped by a sanitizer's report) the kernel kills the design too, so
+  // that no orphan goes on computing or holds the server's output open.
+  // A server gone before this call leaves the design to init: it ends at once.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() == 1) return 1;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // However large the request, one design holds at most 4 GiB: past it an
   // allocation fails and the design ends as OutOfMemory, not the machine.
