@@ -37,7 +37,7 @@ int memoryFile(const char* name) {
 
 // The harnesses' end of a program: the units are closed as at a real end,
 // and the run unwinds back to runUntilEnd.
-void endProcess(int exitCode, std::string_view text) {
+void filterdesign::detail::endProcess(int exitCode, std::string_view text) {
   report.assign(text);
   if (report.rfind("\r\nrun-time error M", 0) == 0) {
     std::fprintf(stderr, "finding: the text runtime raised a math report:%s", report.c_str());
