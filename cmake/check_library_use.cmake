@@ -7,19 +7,7 @@
 #   sanitizer runtimes)
 # The user's program is the example of man/filterdesign.3; it must print
 # tests/library_user/lowpass.out.
-execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
-
-macro(fail text)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${text}")
-endmacro()
-
-macro(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed (${status}):\n${output}${errors}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/check_scratch.cmake)
 
 # The example: the lines between .EX and .EE of the EXAMPLES section, with
 # the page's escapes for a backslash and a minus undone.

@@ -9,19 +9,7 @@
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb not found")
 endif()
-execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
-
-macro(fail text)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${text}")
-endmacro()
-
-macro(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed (${status}):\n${output}${errors}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/check_scratch.cmake)
 
 run(${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${work}/package)
 # component, package, what it must depend on (separated by |)

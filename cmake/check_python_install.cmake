@@ -17,19 +17,7 @@ if(missing)
   message("pip install not tested: python3-build, python3-venv, python3-pip, python3-setuptools or python3-wheel missing")
   return()
 endif()
-execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
-
-macro(fail text)
-  file(REMOVE_RECURSE ${work})
-  message(FATAL_ERROR "${text}")
-endmacro()
-
-macro(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed (${status}):\n${output}${errors}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/check_scratch.cmake)
 
 # The tree without its build folders, the Python build's leftovers and git.
 file(GLOB entries RELATIVE ${SOURCE} ${SOURCE}/*)
