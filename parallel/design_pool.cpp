@@ -19,7 +19,7 @@ namespace {
 
 // Blocks per thread: a thread slowed by the machine's other load leaves its
 // later blocks to the others.
-constexpr std::int32_t blocksPerThread = 4;
+constexpr std::int32_t blocksPerThread = 8;
 
 // Items of block b of n blocks over itemCount items.
 std::int32_t blockStart(std::int32_t b, std::int32_t n, std::int32_t itemCount) {
@@ -96,29 +96,34 @@ struct DesignPool::Impl::State {
   }
 
   // The pool's threads that may help now: those the calls in progress (at
-  // least one) and the busy helpers leave of threadCount + 1. None once the
-  // calls alone keep half of them busy: each call then works alone, since
-  // a helper would add little to any one of them and would make its caller
-  // wait for it whenever the machine's other work holds it up. Under the
-  // mutex.
+  // least one) and the busy helpers leave of threadCount + 1, so that the
+  // callers and the helpers together never keep more threads busy than the
+  // pool was given. Under the mutex, or read without it as an estimate.
   std::int32_t idleThreads() const {
     const std::int32_t registered = calls.load(std::memory_order_relaxed);
     const std::int32_t sweeping = openJobs.load(std::memory_order_relaxed);
     std::int32_t callers = registered > sweeping ? registered : sweeping;
     if (callers < 1) callers = 1;
-    if (2 * callers > threadCount + 1) return 0;
     return threadCount + 1 - callers - busyHelpers.load(std::memory_order_relaxed);
   }
 
-  // How many more threads to wake for the job, up to two, as long as fewer
-  // than it wants have been woken; counted as woken. Under the mutex.
-  static std::int32_t wakesFor(Job& job) {
+  // How many more threads to wake for the job: up to two, no more than
+  // `limit`, as long as fewer than it wants have been woken; counted as
+  // woken. Under the mutex.
+  static std::int32_t wakesFor(Job& job, std::int32_t limit) {
     std::int32_t wakes = 0;
-    while (wakes < 2 && job.woken < job.helpersWanted) {
+    while (wakes < 2 && wakes < limit && job.woken < job.helpersWanted) {
       ++job.woken;
       ++wakes;
     }
     return wakes;
+  }
+
+  // Wakes a sleeping thread when a thread has come free (a call or a sweep
+  // ended) while an open job still wants help. Under the mutex; the wake
+  // costs nothing when no thread sleeps.
+  void wakeForWaitingJob() {
+    if (jobToHelp() != nullptr) work.notify_one();
   }
 
   void list(Job& job) {
@@ -145,7 +150,7 @@ struct DesignPool::Impl::State {
       if (stopping) return;
       ++job->helpers;
       ++busyHelpers;
-      const std::int32_t wakes = wakesFor(*job);
+      const std::int32_t wakes = wakesFor(*job, idleThreads());
       lock.unlock();
       // Each thread that joins wakes up to two more: no thread pays for
       // waking them all (a wake is a system call, and on a virtual machine
@@ -209,7 +214,10 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
                              void* context) {
   if (last < first) return;
   const std::int32_t itemCount = last - first + 1;
-  const std::int32_t threads = threadsFor(itemCount, itemCost);
+  // The threads its work would use; how many of them help is decided as
+  // the pool's threads come free, not only when the sweep starts.
+  const std::int32_t threads =
+      state_ == nullptr ? 1 : sweepThreads(itemCount, itemCost, state_->threadCount + 1, state_->minimumWork);
 
   // A fault still pending from before belongs to the code before the sweep.
   asm volatile("fwait" ::: "memory");
@@ -235,13 +243,16 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
     {
       std::lock_guard<std::mutex> lock(state_->mutex);
       state_->list(job);
-      wakes = State::wakesFor(job);
+      // Only threads that may help are woken; while every thread is taken,
+      // the job stays open to those that finish their work before it ends.
+      wakes = State::wakesFor(job, state_->idleThreads());
     }
     for (std::int32_t i = 0; i < wakes; ++i) state_->work.notify_one();
     job.runBlock(0);
     job.runBlocks();
     std::unique_lock<std::mutex> lock(state_->mutex);
     state_->unlist(job);
+    state_->wakeForWaitingJob();
     job.helpersLeft.wait(lock, [&] { return job.helpers == 0; });
   }
 
@@ -259,6 +270,7 @@ DesignPool::Impl::Call::~Call() {
   if (pool_ == nullptr) return;
   std::lock_guard<std::mutex> lock(pool_->state_->mutex);
   --pool_->state_->calls;
+  pool_->state_->wakeForWaitingJob();
 }
 
 DesignPool::DesignPool(std::int32_t threadCount) : impl_(new (std::nothrow) Impl(threadCount)) {}

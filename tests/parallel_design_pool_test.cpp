@@ -194,14 +194,14 @@ TEST(DesignPool, WorkersHelpWithACallersSweep) {
 }
 
 // With calls registered, the helpers take only the threads the calls leave:
-// a pool of four keeps five threads busy at most, and none helps once the
-// calls take half of them.
+// a pool of four keeps five threads busy at most, the callers among them,
+// and none helps once the calls take all five.
 TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
   DesignPool::Impl pool(4);
   struct Case {
     int registered, idle;
   };
-  for (const Case c : {Case{1, 4}, Case{2, 3}, Case{3, 0}, Case{7, 0}}) {
+  for (const Case c : {Case{1, 4}, Case{2, 3}, Case{3, 2}, Case{4, 1}, Case{5, 0}, Case{7, 0}}) {
     const int registered = c.registered;
     SCOPED_TRACE(registered);
     std::vector<std::unique_ptr<DesignPool::Impl::Call>> calls;
@@ -224,6 +224,53 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
     EXPECT_LE(static_cast<int>(most), c.idle);
     EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + c.idle);
   }
+}
+
+// A sweep that starts while the calls take every thread gets help once a
+// call ends, without a sweep of its own to wake the pool: the workers join
+// what is open when they come free (bounded, so a fault ends the test
+// instead of hanging it).
+TEST(DesignPool, ThreadsThatComeFreeJoinASweepAlreadyUnderWay) {
+  DesignPool::Impl pool(2);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  {
+    // Both workers have started and run a block (each block waits until
+    // both have one), so that they are asleep, or on their way to sleep,
+    // when the sweep below begins.
+    std::mutex seen;
+    std::set<std::thread::id> workers;
+    auto warmUp = [&](std::int32_t, std::int32_t) {
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> lock(seen);
+          if (std::this_thread::get_id() != self) workers.insert(std::this_thread::get_id());
+          if (workers.size() == 2 || std::chrono::steady_clock::now() > deadline) break;
+        }
+        std::this_thread::yield();
+      }
+    };
+    pool.sweep(1, 100, heavyItem, warmUp);
+    ASSERT_EQ(workers.size(), 2u);
+  }
+  auto calls = std::make_unique<std::unique_ptr<DesignPool::Impl::Call>[]>(3);
+  for (int k = 0; k < 3; ++k) calls[k] = std::make_unique<DesignPool::Impl::Call>(&pool);
+  ASSERT_EQ(pool.threadsFor(100, heavyItem), 1);
+  std::atomic<int> elsewhere{0};
+  auto body = [&](std::int32_t from, std::int32_t) {
+    if (std::this_thread::get_id() != self) {
+      ++elsewhere;
+      return;
+    }
+    if (from != 1) return;
+    // The caller's first block: two of the three calls end, leaving both
+    // workers free.
+    calls[1].reset();
+    calls[2].reset();
+    while (elsewhere.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  pool.sweep(1, 100, heavyItem, body);
+  EXPECT_GT(elsewhere.load(), 0);
 }
 
 TEST(DesignPool, SweepsAllocateNothing) {
