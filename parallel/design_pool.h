@@ -6,7 +6,10 @@
 // instead of each starting a thread per CPU. Blocks run under the masked
 // environment of worker_environment.h, as in WorkerPool, and the calling
 // thread's environment is restored when its sweep returns. A sweep
-// allocates nothing: its job lives in the calling thread's frame.
+// allocates nothing: its job lives in one of the slots the pool allocates
+// when it starts, one per thread it may keep busy; a sweep that finds them
+// all taken runs on its caller alone. A sweep returns when its blocks are
+// done, without waiting for a helper that has joined it but claimed none.
 #include <cstdint>
 
 #include "library/extended_design.h"

@@ -222,6 +222,12 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
       most = std::max(most, helpers.size());
     }
     EXPECT_LE(static_cast<int>(most), c.idle);
+    // A sweep returns once its blocks are done; its helpers count as busy
+    // until they have left it, a moment later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pool.threadsFor(100, heavyItem) != 1 + c.idle && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
     EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + c.idle);
   }
 }
