@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,14 @@ namespace {
 // Blocks per thread: a thread slowed by the machine's other load leaves its
 // later blocks to the others.
 constexpr std::int32_t blocksPerThread = 8;
+
+// A helper is late when its caller, done with every block it could claim,
+// waits for the helper's blocks longer than this and longer than twice its
+// own part of the sweep: the machine's other work holds the pool's threads
+// up. The next sweeps then run on their callers alone, which is faster
+// than waiting for threads that do not get a CPU.
+constexpr std::chrono::nanoseconds lateHelperWait{1000000};
+constexpr std::int32_t sweepsAloneAfterALateHelper = 32;
 
 // Items of block b of n blocks over itemCount items.
 std::int32_t blockStart(std::int32_t b, std::int32_t n, std::int32_t itemCount) {
@@ -128,6 +137,16 @@ struct DesignPool::Impl::State {
   std::atomic<std::int32_t> calls{0};
   std::atomic<std::int32_t> openJobs{0};
   std::atomic<std::int32_t> busyHelpers{0};
+  // Sweeps still to run on their callers alone after a late helper.
+  std::atomic<std::int32_t> sweepsAlone{0};
+
+  // True (and one fewer to go) while sweeps run alone after a late helper.
+  bool runsAlone() {
+    std::int32_t left = sweepsAlone.load(std::memory_order_relaxed);
+    while (left > 0 && !sweepsAlone.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    }
+    return left > 0;
+  }
 
   // The open sweep that wants help and has the fewest helpers (the oldest of
   // those); none when no sweep wants help or every thread the pool may keep
@@ -292,7 +311,7 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
 
   Slot* slot = nullptr;
   std::int32_t wakes = 0;
-  if (threads > 1) {
+  if (threads > 1 && !state_->runsAlone()) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     slot = state_->hold();
     if (slot != nullptr) {
@@ -318,11 +337,13 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
   if (slot == nullptr) {
     body(context, first, last);
   } else {
+    const auto started = std::chrono::steady_clock::now();
     for (std::int32_t i = 0; i < wakes; ++i) state_->work.notify_one();
     const Part part(*slot);
     part.runBlock(0);
     slot->blocksDone.fetch_add(1, std::memory_order_acq_rel);
     part.runBlocks(*slot);
+    const auto claimed = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(state_->mutex);
     state_->unlist(*slot);
     state_->wakeForWaitingJob();
@@ -330,6 +351,11 @@ void DesignPool::Impl::sweep(std::int32_t first, std::int32_t last, std::int64_t
     // caller: a helper that joined but claimed nothing is not waited for.
     slot->finished.wait(lock, [&] { return slot->blocksDone.load(std::memory_order_acquire) == part.blockCount; });
     slot->held = false;
+    lock.unlock();
+    const auto waited = std::chrono::steady_clock::now() - claimed;
+    if (waited > lateHelperWait && waited > 2 * (claimed - started)) {
+      state_->sweepsAlone.store(sweepsAloneAfterALateHelper, std::memory_order_relaxed);
+    }
   }
 
   // The flags raised by the blocks are discarded with the environment.

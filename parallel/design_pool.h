@@ -35,9 +35,11 @@ struct DesignPool::Impl final : public detail::SweepPool {
   // of estimated work, never more than the items or than threadCount() + 1.
   // The pool's threads join while blocks are left and while the calls in
   // progress and the other helpers leave them free (see Call), also when
-  // they come free after the sweep began. The caller always runs the first
-  // block itself. May be called from many threads at once; a body must not
-  // start a sweep of the same pool.
+  // they come free after the sweep began. A caller kept waiting for a
+  // helper's blocks (the machine's other work holding the pool's threads
+  // up) makes the next few sweeps run on their callers alone. The caller
+  // always runs the first block itself. May be called from many threads at
+  // once; a body must not start a sweep of the same pool.
   using detail::SweepPool::sweep;
   void sweep(std::int32_t first, std::int32_t last, std::int64_t itemCost, detail::BlockBody body,
              void* context) override;

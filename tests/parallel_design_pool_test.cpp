@@ -243,9 +243,12 @@ TEST(DesignPool, ThreadsThatComeFreeJoinASweepAlreadyUnderWay) {
   {
     // Both workers have started and run a block (each block waits until
     // both have one), so that they are asleep, or on their way to sleep,
-    // when the sweep below begins.
+    // when the sweep below begins. The caller's own block ends last, so
+    // that it never waits for a helper (which would make the next sweeps
+    // run alone).
     std::mutex seen;
     std::set<std::thread::id> workers;
+    std::atomic<int> othersDone{0};
     auto warmUp = [&](std::int32_t, std::int32_t) {
       for (;;) {
         {
@@ -255,6 +258,12 @@ TEST(DesignPool, ThreadsThatComeFreeJoinASweepAlreadyUnderWay) {
         }
         std::this_thread::yield();
       }
+      if (std::this_thread::get_id() != self) {
+        ++othersDone;
+        return;
+      }
+      // 100 items of three threads' work: 24 blocks, 23 of them for others.
+      while (othersDone.load() < 23 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     };
     pool.sweep(1, 100, heavyItem, warmUp);
     ASSERT_EQ(workers.size(), 2u);
@@ -277,6 +286,58 @@ TEST(DesignPool, ThreadsThatComeFreeJoinASweepAlreadyUnderWay) {
   };
   pool.sweep(1, 100, heavyItem, body);
   EXPECT_GT(elsewhere.load(), 0);
+}
+
+// A helper that holds its caller up (here one that sits on its block until
+// the caller has done every other block, and then for longer still) makes
+// the next sweeps run on their callers alone; help comes back after a
+// while. Bounded, so that a fault ends the test instead of hanging it.
+TEST(DesignPool, AfterAHelperHeldItsCallerUpSweepsRunOnTheirCallersForAWhile) {
+  using Clock = std::chrono::steady_clock;
+  DesignPool::Impl pool(2);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  std::atomic<bool> heldUp{false};
+  std::atomic<bool> helperIn{false};
+  std::atomic<int> blocksDone{0};
+  const auto start = Clock::now();
+  auto slowHelper = [&](std::int32_t, std::int32_t) {
+    if (std::this_thread::get_id() != self && !heldUp.exchange(true)) {
+      helperIn = true;
+      // 100 items of three threads' work: 24 blocks, 23 of them for others.
+      while (blocksDone.load() < 23 && Clock::now() < deadline) std::this_thread::yield();
+      std::this_thread::sleep_for(3 * (Clock::now() - start) + std::chrono::milliseconds(10));
+      return;
+    }
+    // The caller's first block waits for the helper to hold one.
+    if (std::this_thread::get_id() == self) {
+      while (!helperIn.load() && Clock::now() < deadline) std::this_thread::yield();
+    }
+    ++blocksDone;
+  };
+  pool.sweep(1, 100, heavyItem, slowHelper);
+  ASSERT_TRUE(heldUp.load());
+
+  // Sweeps run alone (the caller gets all 100 items at once) until one is
+  // helped again: its first block then waits for a helper.
+  int alone = 0;
+  bool helped = false;
+  for (int round = 0; round < 1000 && !helped; ++round) {
+    std::atomic<bool> elsewhere{false};
+    auto body = [&](std::int32_t from, std::int32_t to) {
+      if (std::this_thread::get_id() != self) {
+        elsewhere = true;
+      } else if (from == 1 && to == 100) {
+        ++alone;
+      } else if (from == 1) {
+        while (!elsewhere.load() && Clock::now() < deadline) std::this_thread::yield();
+      }
+    };
+    pool.sweep(1, 100, heavyItem, body);
+    helped = elsewhere.load();
+  }
+  EXPECT_GE(alone, 8);
+  EXPECT_TRUE(helped);
 }
 
 TEST(DesignPool, SweepsAllocateNothing) {
