@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -257,9 +257,17 @@ TEST(ExtendedBands, SplittingABandAtAnEdgeKeepsTheDeviation) {
 TEST(ExtendedBands, ManyNarrowBandsEndQuickly) {
   std::vector<Band> bands;
   for (int b = 0; b < 23; ++b) bands.push_back(Band::constant(b * 0.5 / 23, (b + 0.6) * 0.5 / 23, b % 2));
-  const auto start = std::chrono::steady_clock::now();
-  const Design d = filterdesign::designExtended(filterSpec(13, bands));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // On the calling thread alone, timed by its own processor time, which a
+  // loaded machine does not stretch.
+  DesignOptions alone;
+  alone.threads = 1;
+  timespec start{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  const Design d = filterdesign::designExtended(filterSpec(13, bands), alone);
+  timespec end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  const double seconds =
+      static_cast<double>(end.tv_sec - start.tv_sec) + 1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
   EXPECT_LT(seconds, 1.0);
   ASSERT_TRUE(d.hasTaps()) << d.message;
   for (double tap : d.taps) EXPECT_TRUE(std::isfinite(tap));

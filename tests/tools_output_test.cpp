@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -439,8 +440,18 @@ TEST_F(ToolOutput, ClosedStandardDescriptors) {
   EXPECT_EQ(closed.err, "firexport: cannot write standard output: Bad file descriptor\n");
 }
 
+// The processor time (user and system) of the children waited for so far.
+double childrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 // An endless input under a memory limit: one line and exit 2, quickly; a
-// file over the limit set by --max-input is refused by name.
+// file over the limit set by --max-input is refused by name. "Quickly" is
+// the processor time the tool takes, which a loaded machine does not
+// stretch; the wall time only guards against a hang.
 TEST_F(ToolOutput, InputIsBounded) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory needs more than the limit";
@@ -448,14 +459,17 @@ TEST_F(ToolOutput, InputIsBounded) {
   for (const Tool& tool : tools) {
     ScratchDir dir;
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBefore = childrenCpuSeconds();
     const ShellRun run = runShell(
         dir.path(), std::string("ulimit -v 200000 || exit 77\nexec ") + tool.variable + " /dev/zero " + tool.options);
+    const double cpuSeconds = childrenCpuSeconds() - cpuBefore;
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     if (run.exitCode == 77) GTEST_SKIP() << "no memory limit here";
     EXPECT_EQ(run.exitCode, 2) << tool.name;
     EXPECT_EQ(run.err,
               std::string(tool.name) + ": /dev/zero: larger than 64 MiB, the limit of an input file (--max-input)\n");
-    EXPECT_LT(seconds, 5.0) << tool.name;
+    EXPECT_LT(cpuSeconds, 5.0) << tool.name;
+    EXPECT_LT(seconds, 300.0) << tool.name;
     EXPECT_TRUE(entries(dir.path()).empty());
 
     // 40 MiB of blank records cost their own size, not an entry each.
