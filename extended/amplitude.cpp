@@ -66,8 +66,7 @@ long double amplitudeByTerms(const AmplitudeSeries& series, long double f) {
   long double sum = shape.antisymmetric ? 0.0L : series.s[0];
   for (std::int32_t m = 1; m <= series.terms; ++m) {
     const long double cycles = (static_cast<long double>(m) + offset) * f;
-    const long double angle = 2.0L * pi * (cycles - floorl(cycles));
-    sum += series.s[static_cast<std::size_t>(m)] * (shape.antisymmetric ? sinl(angle) : cosl(angle));
+    sum += series.s[static_cast<std::size_t>(m)] * (shape.antisymmetric ? sinTurns(cycles) : cosTurns(cycles));
   }
   return sum;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr long double refinementSpread = 1.0E-2L;
 long double largestError(const ExtremumStorage& extrema, long double exact, long double pinned) {
   long double largest = 0.0L;
   for (std::int32_t i = 0; i < extrema.count; ++i) {
-    if (pinned >= 0.0L && cosl(2.0L * pi * extrema.extrema[i].f) == cosl(2.0L * pi * pinned)) continue;
+    if (pinned >= 0.0L && cosTurns(extrema.extrema[i].f) == cosTurns(pinned)) continue;
     const long double e = fabsl(extrema.extrema[i].error);
     if (e > largest || !(e == e)) largest = e;
   }

@@ -60,4 +60,17 @@ long double cosTurns(long double t) {
   return quarters == 1.0L || quarters == 2.0L ? -value : value;
 }
 
+long double sinTurns(long double t) {
+  // As cosTurns: sin of the quarter's angle is sin, cos, -sin, -cos of u's.
+  const long double r = t - floorOf(t);
+  const long double quarters = r < 0.5L ? (r < 0.25L ? 0.0L : 1.0L) : (r < 0.75L ? 2.0L : 3.0L);
+  long double u = r - 0.25L * quarters;
+  const bool reflected = u > 0.125L;
+  if (reflected) u = 0.25L - u;
+  const long double angle = 2.0L * pi * u;
+  const bool wantSine = (quarters == 0.0L || quarters == 2.0L) != reflected;
+  const long double value = wantSine ? sinl(angle) : cosl(angle);
+  return quarters == 2.0L || quarters == 3.0L ? -value : value;
+}
+
 }  // namespace filterdesign::detail::extended

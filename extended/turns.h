@@ -17,4 +17,7 @@ SinCos sinCosTurns(long double t);
 // cos(2 pi t) for finite t.
 long double cosTurns(long double t);
 
+// sin(2 pi t) for finite t.
+long double sinTurns(long double t);
+
 }  // namespace filterdesign::detail::extended

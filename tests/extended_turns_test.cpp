@@ -34,11 +34,13 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       std::fesetround(mode);
       const SinCos got = sinCosTurns(t);
       const long double cosine = cosTurns(t);
+      const long double sine = sinTurns(t);
       std::fesetround(FE_TONEAREST);
       SCOPED_TRACE(testing::Message() << "t = " << static_cast<double>(t) << ", mode " << mode);
       EXPECT_NEAR(static_cast<double>(got.sin), static_cast<double>(want.sin), 1e-17);
       EXPECT_NEAR(static_cast<double>(got.cos), static_cast<double>(want.cos), 1e-17);
       EXPECT_EQ(cosine, got.cos);
+      EXPECT_EQ(sine, got.sin);
     }
   }
 }
