@@ -33,16 +33,47 @@ long double signedError(const void* context, long double f) {
   return c.sign * weightedErrorAt(*c.problem, *c.reference, c.band, f);
 }
 
+struct RoundedError {
+  const Problem* problem;
+  const SeriesGrid* series;
+  std::int32_t band;
+  double sign;
+};
+
+// The weighted error W (D - Q P(cos 2 pi f)) in 64-bit arithmetic, P from
+// the grid's Chebyshev series: only to find where a lobe peaks.
+long double roundedSignedError(const void* context, long double f) {
+  const auto& c = *static_cast<const RoundedError*>(context);
+  const Shape& shape = c.problem->shape;
+  const double turns = static_cast<double>(f);
+  constexpr double twoPi = 6.283185307179586476925286766559;
+  double q = 1.0;
+  if (!shape.antisymmetric) {
+    if (!shape.oddLength) q = std::cos(0.5 * twoPi * turns);
+  } else {
+    q = std::sin((shape.oddLength ? twoPi : 0.5 * twoPi) * turns);
+  }
+  const BandValue value = bandValueAt(c.problem->bands[c.band], f);
+  const double p = roundedSeriesAt(*c.series, std::cos(twoPi * turns));
+  return c.sign * static_cast<double>(value.weight) * (static_cast<double>(value.desired) - q * p);
+}
+
 }  // namespace
 
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper) {
+  SeriesGrid& series = grid.series;
+  const bool rounded = series.terms == reference.count - 1 && seriesFromReference(reference, series) &&
+                       series.roundingBound <= seriesLevelFraction * fabsl(reference.deviation);
+  grid.errorsRounded = rounded;
   auto errors = [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t j = first; j <= last; ++j) {
       if (grid.weight[j] == 0.0L) {
         grid.error[j] = 0.0L;
         continue;
       }
-      const long double e = grid.weight[j] * (grid.desired[j] - interpolate(reference, grid.x[j]));
+      const long double p =
+          rounded ? static_cast<long double>(seriesAtPoint(series, j)) : interpolate(reference, grid.x[j]);
+      const long double e = grid.weight[j] * (grid.desired[j] - p);
       // Where the rounding of a poor reference's polynomial overflows, the
       // error counts as very large (of no sign when it is NaN): the next
       // reference goes there.
@@ -80,9 +111,25 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
       const long double sign = e < 0.0L ? -1.0L : 1.0L;
       const SignedError context{&problem, &reference, b, sign};
       const std::int32_t first = grid.bandFirst[b];
-      const Maximum peak =
-          refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first,
-                               grid.bandLast[b] - first + 1, sign * e, grid.bandSpacing[b] * refinementTolerance);
+      const std::int32_t points = grid.bandLast[b] - first + 1;
+      const long double tolerance = grid.bandSpacing[b] * refinementTolerance;
+      Maximum peak;
+      if (grid.errorsRounded) {
+        // The 64-bit series finds the peak; the error there and at the
+        // start is then measured in extended precision, and the larger
+        // stands.
+        const RoundedError rounded{&problem, &grid.series, b, static_cast<double>(sign)};
+        const Maximum located = refineSampledMaximum(roundedSignedError, &rounded, &grid.f[first], &grid.error[first],
+                                                     sign, j - first, points, sign * e, tolerance);
+        peak = {grid.f[j], signedError(&context, grid.f[j])};
+        if (located.f != grid.f[j]) {
+          const long double there = signedError(&context, located.f);
+          if (there > peak.value) peak = {located.f, there};
+        }
+      } else {
+        peak = refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first, points,
+                                    sign * e, tolerance);
+      }
       extremum.f = peak.f;
       extremum.error = sign * peak.value;
     }

@@ -27,11 +27,14 @@ struct ExtremumStorage {
   void allocate(std::int64_t capacity);
 };
 
-// grid.error from the reference's polynomial.
+// grid.error from the reference's polynomial: from the grid's Chebyshev
+// table when its rounding bound is below seriesLevelFraction of the level
+// (grid.errorsRounded), else by the barycentric form in extended precision.
+inline constexpr long double seriesLevelFraction = 1.0E-9L;
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper);
 
 // The extrema of grid.error, ascending in frequency; refined off the grid
-// when `refine`.
+// when `refine`, from each start evaluated afresh in extended precision.
 void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
                  ExtremumStorage& storage, const Sweeper& sweeper);
 

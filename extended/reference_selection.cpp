@@ -23,7 +23,16 @@ namespace {
 // Two frequencies that are one point of the polynomial's variable: the
 // shared edge of touching bands, or points no x tells apart. A reference
 // holds at most one of them.
-bool samePoint(long double a, long double b) { return a == b || cosTurns(a) == cosTurns(b); }
+// Frequencies of 0 to 0.5 further apart than 2^-20 have cosines that differ
+// by more than 2 pi^2 2^-40 (their difference is 2 sin(pi (a + b))
+// sin(pi |a - b|)), far above the rounding of either: they are told apart
+// without the cosines.
+bool samePoint(long double a, long double b) {
+  if (a == b) return true;
+  constexpr long double apart = 9.5367431640625E-7L;  // 2^-20
+  if (a >= 0.0L && b >= 0.0L && a <= 0.5L && b <= 0.5L && fabsl(a - b) > apart) return false;
+  return cosTurns(a) == cosTurns(b);
+}
 
 long double magnitude(const Extremum& e) { return fabsl(e.error); }
 

@@ -71,7 +71,9 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
     staged.shape.cosineCount = cosines;
     // The shorter designs only place the points of the next: half the
     // density serves them.
-    buildDesignGrid(staged, final ? gridDensity : shorterDensity(gridDensity), grid);
+    const std::int32_t density = final ? gridDensity : shorterDensity(gridDensity);
+    // (The caller may have built the final grid already.)
+    if (grid.cosineCount != cosines || grid.density != density) buildDesignGrid(staged, density, grid);
     if (floorLevel < 0.0L) floorLevel = floorFraction * weightedScale(grid);
     const std::int32_t count = cosines + 1;
     bool placed = false;

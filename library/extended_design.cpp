@@ -244,7 +244,7 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
   }
 
   // Everything the computation uses, at once.
-  work->grid.allocate(gridPoints, bandCount);
+  work->grid.allocate(gridPoints, bandCount, n);
   work->exchange.current.allocate(n + 1);
   work->exchange.next.allocate(n + 1);
   work->exchange.candidate.allocate(n + 1);
