@@ -21,10 +21,13 @@ void SeriesGrid::allocate(std::int64_t pointCapacity, std::int32_t termCapacity)
   samples = std::make_unique_for_overwrite<long double[]>(size);
   coefficients = std::make_unique_for_overwrite<long double[]>(size);
   rounded = std::make_unique_for_overwrite<double[]>(size);
+  weight = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(pointCapacity));
+  desired = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(pointCapacity));
+  error = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(pointCapacity));
 }
 
-void buildSeriesGrid(const long double* x, const long double* weight, std::int32_t points, std::int32_t terms,
-                     SeriesGrid& series) {
+void buildSeriesGrid(const long double* x, const long double* weight, const long double* desired, std::int32_t points,
+                     std::int32_t terms, SeriesGrid& series) {
   series.terms = 0;
   series.points = points;
   if (series.capacity == 0 || terms < 1 || terms > seriesTermLimit ||
@@ -33,8 +36,11 @@ void buildSeriesGrid(const long double* x, const long double* weight, std::int32
   }
   // T_k(x) by its recurrence in extended precision: the rounding grows as
   // k^2 near x = +-1, below a 64-bit unit for k < seriesTermLimit.
-  long double largest = 0.0L;
+  long double largest = 0.0L, weighted = 0.0L;
   for (std::int32_t j = 0; j < points; ++j) {
+    series.weight[static_cast<std::size_t>(j)] = static_cast<double>(weight[j]);
+    series.desired[static_cast<std::size_t>(j)] = static_cast<double>(desired[j]);
+    weighted = fmaxl(weighted, weight[j] * fabsl(desired[j]));
     double* row = &series.table[static_cast<std::size_t>(j) * static_cast<std::size_t>(terms)];
     const long double xj = x[j];
     long double before = 1.0L, now = xj;
@@ -55,6 +61,7 @@ void buildSeriesGrid(const long double* x, const long double* weight, std::int32
     }
   }
   series.largestWeight = largest;
+  series.largestWeighted = weighted;
   series.terms = terms;
 }
 
@@ -93,13 +100,42 @@ bool seriesFromReference(const Reference& reference, SeriesGrid& series) {
   }
   if (!std::isfinite(total)) return false;
   // Each T_k(x_j) and a_k rounded to 64 bits, and n products summed: at
-  // most (n + 4) units of 2^-52 of sum |a_k|.
+  // most (n + 4) units of 2^-52 of sum |a_k|; W' and D' rounded to 64 bits
+  // and their products, two more of |W' D'| (and of |W' P|, within the
+  // first). Off the grid, Clenshaw's recurrence rounds by up to n^2 units
+  // of sum |a_k| near x = +-1, and x's rounding moves P by |P'| <= n^2 sum
+  // |a_k| times its unit.
   constexpr long double unit = 2.220446049250313080847263336181640625E-16L;  // 2^-52
-  series.roundingBound = series.largestWeight * static_cast<long double>(n + 4) * unit * total;
-  return true;
+  const auto terms = static_cast<long double>(n);
+  series.roundingBound = unit * ((terms + 6.0L) * series.largestWeight * total + 2.0L * series.largestWeighted);
+  series.curveBound =
+      unit * ((2.0L * terms * terms + terms + 8.0L) * series.largestWeight * total + 2.0L * series.largestWeighted);
+  // The degree-n part that the rounding of the levelling leaves in the
+  // barycentric form, which n samples cannot hold: its size at the
+  // reference points.
+  long double miss = 0.0L;
+  for (std::int32_t k = 0; k < reference.count; ++k) {
+    const long double weight = reference.weight[k];
+    const long double off = fabsl(seriesAt(series, reference.x[k]) - reference.value[k]);
+    // (A pinned point's weight is infinite: its miss counts at the grid's largest.)
+    miss = fmaxl(miss, (std::isfinite(weight) ? weight : series.largestWeight) * off);
+  }
+  series.referenceMiss = miss;
+  return std::isfinite(miss);
 }
 
-double seriesAtPoint(const SeriesGrid& series, std::int32_t j) {
+long double seriesAt(const SeriesGrid& series, long double x) {
+  const long double* a = series.coefficients.get();
+  long double b1 = 0.0L, b2 = 0.0L;
+  for (std::int32_t k = series.terms - 1; k >= 1; --k) {
+    const long double b = a[k] + 2.0L * x * b1 - b2;
+    b2 = b1;
+    b1 = b;
+  }
+  return a[0] + x * b1 - b2;
+}
+
+double seriesErrorAtPoint(const SeriesGrid& series, std::int32_t j) {
   const std::int32_t n = series.terms;
   const double* row = &series.table[static_cast<std::size_t>(j) * static_cast<std::size_t>(n)];
   const double* a = series.rounded.get();
@@ -113,7 +149,8 @@ double seriesAtPoint(const SeriesGrid& series, std::int32_t j) {
     s3 += a[k + 3] * row[k + 3];
   }
   for (; k < n; ++k) s0 += a[k] * row[k];
-  return (s0 + s1) + (s2 + s3);
+  const auto at = static_cast<std::size_t>(j);
+  return series.weight[at] * (series.desired[at] - ((s0 + s1) + (s2 + s3)));
 }
 
 double roundedSeriesAt(const SeriesGrid& series, double x) {

@@ -82,7 +82,8 @@ void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGri
   grid.count = j;
   grid.cosineCount = problem.shape.cosineCount;
   grid.density = gridDensity;
-  buildSeriesGrid(grid.x.data(), grid.weight.data(), grid.count, problem.shape.cosineCount, grid.series);
+  buildSeriesGrid(grid.x.data(), grid.weight.data(), grid.desired.data(), grid.count, problem.shape.cosineCount,
+                  grid.series);
 }
 
 std::int32_t distinctGridPoints(const DesignGrid& grid) {

@@ -24,7 +24,8 @@ struct DesignGrid {
   // What the grid was last built for (cosineCount 0: not built).
   std::int32_t cosineCount = 0, density = 0;
   // The Chebyshev table of the points, when the storage holds one, and
-  // whether `error` came from it (64-bit, within a small part of the level).
+  // whether the last errors came from it (64-bit, within a small part of
+  // the level), into series.error in place of `error`.
   SeriesGrid series;
   bool errorsRounded = false;
 

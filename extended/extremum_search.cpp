@@ -63,17 +63,22 @@ long double roundedSignedError(const void* context, long double f) {
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper) {
   SeriesGrid& series = grid.series;
   const bool rounded = series.terms == reference.count - 1 && seriesFromReference(reference, series) &&
-                       series.roundingBound <= seriesLevelFraction * fabsl(reference.deviation);
+                       series.roundingBound + static_cast<long double>(series.terms) * series.referenceMiss <=
+                           seriesLevelFraction * fabsl(reference.deviation);
   grid.errorsRounded = rounded;
   auto errors = [&](std::int32_t first, std::int32_t last) {
+    if (rounded) {
+      // (The coefficients are finite and bounded: so are these errors.)
+      double* error = series.error.get();
+      for (std::int32_t j = first; j <= last; ++j) error[j] = seriesErrorAtPoint(series, j);
+      return;
+    }
     for (std::int32_t j = first; j <= last; ++j) {
       if (grid.weight[j] == 0.0L) {
         grid.error[j] = 0.0L;
         continue;
       }
-      const long double p =
-          rounded ? static_cast<long double>(seriesAtPoint(series, j)) : interpolate(reference, grid.x[j]);
-      const long double e = grid.weight[j] * (grid.desired[j] - p);
+      const long double e = grid.weight[j] * (grid.desired[j] - interpolate(reference, grid.x[j]));
       // Where the rounding of a poor reference's polynomial overflows, the
       // error counts as very large (of no sign when it is NaN): the next
       // reference goes there.
@@ -89,8 +94,20 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
   // the one before it and larger than the one after it, measured with its
   // own sign (a neighbour of the other sign is always smaller).
   std::int32_t count = 0;
+  const bool rounded = grid.errorsRounded;
+  const double* roundedError = grid.series.error.get();
   for (std::int32_t b = 0; b < problem.bandCount; ++b) {
     const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
+    if (rounded) {
+      for (std::int32_t j = first; j <= last; ++j) {
+        const double e = roundedError[j];
+        const double before = j == first ? e : roundedError[j - 1];
+        const bool peak = e < 0.0 ? e <= before && (j == last || e < roundedError[j + 1])
+                                  : e >= before && (j == last || e > roundedError[j + 1]);
+        if (peak) storage.candidates[count++] = j;
+      }
+      continue;
+    }
     for (std::int32_t j = first; j <= last; ++j) {
       const long double e = grid.error[j];
       const long double s = e < 0.0L ? -1.0L : 1.0L;
@@ -104,7 +121,7 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
     for (std::int32_t c = from; c <= to; ++c) {
       const std::int32_t j = storage.candidates[c];
       const std::int32_t b = grid.band[j];
-      const long double e = grid.error[j];
+      const long double e = rounded ? static_cast<long double>(roundedError[j]) : grid.error[j];
       Extremum& extremum = storage.extrema[c];
       extremum = {grid.f[j], e, b};
       if (!refine || e == 0.0L) continue;
@@ -118,9 +135,14 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
         // The 64-bit series finds the peak; the error there and at the
         // start is then measured in extended precision, and the larger
         // stands.
-        const RoundedError rounded{&problem, &grid.series, b, static_cast<double>(sign)};
-        const Maximum located = refineSampledMaximum(roundedSignedError, &rounded, &grid.f[first], &grid.error[first],
-                                                     sign, j - first, points, sign * e, tolerance);
+        const RoundedError roundedContext{&problem, &grid.series, b, static_cast<double>(sign)};
+        // The point and its neighbours in the band.
+        const std::int32_t low = j > first ? j - 1 : j;
+        const std::int32_t high = j - first + 1 < points ? j + 1 : j;
+        long double window[3];
+        for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
+        const Maximum located = refineSampledMaximum(roundedSignedError, &roundedContext, &grid.f[low], window, sign,
+                                                     j - low, high - low + 1, sign * e, tolerance);
         peak = {grid.f[j], signedError(&context, grid.f[j])};
         if (located.f != grid.f[j]) {
           const long double there = signedError(&context, located.f);

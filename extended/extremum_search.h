@@ -28,8 +28,10 @@ struct ExtremumStorage {
 };
 
 // grid.error from the reference's polynomial: from the grid's Chebyshev
-// table when its rounding bound is below seriesLevelFraction of the level
-// (grid.errorsRounded), else by the barycentric form in extended precision.
+// table (into grid.series.error, grid.errorsRounded) when its rounding
+// bound and its miss at the reference, taken terms times over (a generous
+// Lebesgue constant for the points between), are below seriesLevelFraction
+// of the level; else by the barycentric form in extended precision.
 inline constexpr long double seriesLevelFraction = 1.0E-9L;
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper);
 
