@@ -1,6 +1,9 @@
 #include "extended/barycentric.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "extended/design_grid.h"
 
 namespace filterdesign::detail::extended {
 
@@ -15,9 +18,29 @@ void Reference::allocate(std::int32_t capacity) {
   band.resize(size);
 }
 
-void evaluateReferencePoints(const Problem& problem, Reference& reference) {
+namespace {
+
+TransformedValue pointValue(const Problem& problem, const DesignGrid* grid, std::int32_t band, long double f) {
+  if (grid != nullptr && static_cast<std::size_t>(band) < grid->bandFirst.size()) {
+    const std::int32_t first = grid->bandFirst[static_cast<std::size_t>(band)];
+    const std::int32_t last = grid->bandLast[static_cast<std::size_t>(band)];
+    const long double* frequencies = grid->f.data();
+    if (last >= first) {
+      const long double* at = std::lower_bound(frequencies + first, frequencies + last + 1, f);
+      if (at != frequencies + last + 1 && *at == f) {
+        const auto j = static_cast<std::size_t>(at - frequencies);
+        return {grid->x[j], grid->desired[j], grid->weight[j]};
+      }
+    }
+  }
+  return transformedValueAt(problem, band, f);
+}
+
+}  // namespace
+
+void evaluateReferencePoints(const Problem& problem, Reference& reference, const DesignGrid* grid) {
   for (std::int32_t k = 0; k < reference.count; ++k) {
-    const TransformedValue value = transformedValueAt(problem, reference.band[k], reference.f[k]);
+    const TransformedValue value = pointValue(problem, grid, reference.band[k], reference.f[k]);
     reference.x[k] = value.x;
     reference.desired[k] = value.desired;
     reference.weight[k] = value.weight;

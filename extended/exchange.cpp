@@ -36,7 +36,7 @@ long double spreadOf(long double largest, long double level) {
 ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeStorage& storage,
                            const ExchangeSettings& settings, const Sweeper& sweeper) {
   ExchangeResult result;
-  evaluateReferencePoints(problem, storage.current);
+  evaluateReferencePoints(problem, storage.current, &grid);
   if (!levelReference(storage.current, sweeper)) return result;
   long double previousSpread = HUGE_VALL;
   bool refining = false;
@@ -90,7 +90,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       return result;
     }
     std::swap(storage.current, storage.next);
-    evaluateReferencePoints(problem, storage.current);
+    evaluateReferencePoints(problem, storage.current, &grid);
     if (!levelReference(storage.current, sweeper)) {
       // The last levelled reference stands.
       std::swap(storage.current, storage.next);

@@ -86,8 +86,8 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
       if (placed && earlier.total > 0 &&
           scaledReference(staged, grid, storage.current, count, earlier, storage.selection, storage.candidate) &&
           !sameReference(storage.candidate, storage.next)) {
-        evaluateReferencePoints(staged, storage.next);
-        evaluateReferencePoints(staged, storage.candidate);
+        evaluateReferencePoints(staged, storage.next, &grid);
+        evaluateReferencePoints(staged, storage.candidate, &grid);
         const bool proportional = levelReference(storage.next, sweeper);
         const bool extended = levelReference(storage.candidate, sweeper);
         if (extended && (!proportional || fabsl(storage.candidate.deviation) > fabsl(storage.next.deviation))) {

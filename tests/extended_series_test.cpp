@@ -93,23 +93,24 @@ TEST_P(ExtendedSeries, AgreesWithTheBarycentricFormWithinItsBounds) {
   }
   // The sweep takes the series where the level stands far above both
   // (an even start's level may not).
-  const bool far = fabsl(d.reference.deviation) * seriesLevelFraction >=
-                   series.roundingBound + terms * series.referenceMiss;
+  const bool far =
+      fabsl(d.reference.deviation) * seriesLevelFraction >= series.roundingBound + terms * series.referenceMiss;
   evaluateGridErrors(d.grid, d.reference, Sweeper{});
   EXPECT_EQ(d.grid.errorsRounded, far);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ExtendedSeries,
-    ::testing::Values(SeriesCase{"OddLowpass", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 3)}},
-                      SeriesCase{"EvenLowpass", 32, false, {constantBand(0, 0.2L, 1, 1), constantBand(0.3L, 0.5L, 0, 1)}},
-                      SeriesCase{"OddHilbert", 41, true, {constantBand(0.05L, 0.45L, 1, 1)}},
-                      SeriesCase{"EvenBandpass", 60, true,
-                                 {constantBand(0.02L, 0.1L, 0, 2), constantBand(0.15L, 0.3L, 1, 1),
-                                  constantBand(0.35L, 0.5L, 0, 2)}},
-                      // 63 terms on about 1010 points: the largest table at density 16.
-                      SeriesCase{"LongestWithATable", 125, false,
-                                 {constantBand(0, 0.2L, 1, 1), constantBand(0.25L, 0.5L, 0, 1)}}),
+    ::testing::Values(
+        SeriesCase{"OddLowpass", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 3)}},
+        SeriesCase{"EvenLowpass", 32, false, {constantBand(0, 0.2L, 1, 1), constantBand(0.3L, 0.5L, 0, 1)}},
+        SeriesCase{"OddHilbert", 41, true, {constantBand(0.05L, 0.45L, 1, 1)}},
+        SeriesCase{"EvenBandpass",
+                   60,
+                   true,
+                   {constantBand(0.02L, 0.1L, 0, 2), constantBand(0.15L, 0.3L, 1, 1), constantBand(0.35L, 0.5L, 0, 2)}},
+        // 63 terms on about 1010 points: the largest table at density 16.
+        SeriesCase{"LongestWithATable", 125, false, {constantBand(0, 0.2L, 1, 1), constantBand(0.25L, 0.5L, 0, 1)}}),
     [](const ::testing::TestParamInfo<SeriesCase>& c) { return std::string(c.param.name); });
 
 TEST(ExtendedSeries, TheBarycentricFormSweepsWhereTheSeriesCannot) {
@@ -207,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Mirrors split between two bands, the quarter turn in neither.
         DenseCase{"Lowpass", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}},
         // The quarter turn alone in a band, the mirrors of the rest outside.
-        DenseCase{"QuarterTurn", 21, false,
+        DenseCase{"QuarterTurn",
+                  21,
+                  false,
                   {constantBand(0, 0.05L, 0, 1), constantBand(0.2L, 0.3L, 1, 1), constantBand(0.4L, 0.5L, 0, 1)}},
         DenseCase{"QuarterTurnSine", 21, true, {constantBand(0.22L, 0.26L, 1, 1)}}),
     [](const ::testing::TestParamInfo<DenseCase>& c) { return std::string(c.param.name); });
