@@ -31,8 +31,11 @@ struct ExtremumStorage {
 // table (into grid.series.error, grid.errorsRounded) when its rounding
 // bound and its miss at the reference, taken terms times over (a generous
 // Lebesgue constant for the points between), are below seriesLevelFraction
-// of the level; else by the barycentric form in extended precision.
-inline constexpr long double seriesLevelFraction = 1.0E-9L;
+// of the level; else by the barycentric form in extended precision. The
+// 64-bit errors only place the extrema and choose among them: every peak
+// the exchange measures, levels or stops on is evaluated afresh in
+// extended precision.
+inline constexpr long double seriesLevelFraction = 1.0E-6L;
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper);
 
 // The extrema of grid.error, ascending in frequency; refined off the grid
