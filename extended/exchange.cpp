@@ -45,7 +45,10 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
     const long double level = fabsl(storage.current.deviation);
     if (settings.history != nullptr) settings.history[iteration - 1] = level;
     evaluateGridErrors(grid, storage.current, sweeper);
-    findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper);
+    // Peaks placed in 64 bits fall short of the true ones by their rounding:
+    // a hundredth of what the tolerance allows.
+    const long double searchRounding = 0.01L * settings.tolerance * level;
+    findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper, searchRounding);
     long double largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
     if (!std::isfinite(largest)) return result;
     result.spread = spreadOf(largest, level);
@@ -62,7 +65,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       if (start) {
         refining = true;
         selected = false;
-        findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper);
+        findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper, searchRounding);
         largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
         if (!std::isfinite(largest)) return result;
         result.spread = spreadOf(largest, level);

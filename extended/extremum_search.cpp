@@ -89,7 +89,7 @@ void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Swee
 }
 
 void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
-                 ExtremumStorage& storage, const Sweeper& sweeper) {
+                 ExtremumStorage& storage, const Sweeper& sweeper, long double searchRounding) {
   // Local maxima of |error| within each band: a point at least as large as
   // the one before it and larger than the one after it, measured with its
   // own sign (a neighbour of the other sign is always smaller).
@@ -131,7 +131,7 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
       const std::int32_t points = grid.bandLast[b] - first + 1;
       const long double tolerance = grid.bandSpacing[b] * refinementTolerance;
       Maximum peak;
-      if (grid.errorsRounded) {
+      if (rounded && grid.series.curveBound <= searchRounding) {
         // The 64-bit series finds the peak; the error there and at the
         // start is then measured in extended precision, and the larger
         // stands.
@@ -148,6 +148,15 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
           const long double there = signedError(&context, located.f);
           if (there > peak.value) peak = {located.f, there};
         }
+      } else if (rounded) {
+        // The start in extended precision, its neighbours' 64-bit values
+        // only shaping the first step.
+        const std::int32_t low = j > first ? j - 1 : j;
+        const std::int32_t high = j - first + 1 < points ? j + 1 : j;
+        long double window[3];
+        for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
+        peak = refineSampledMaximum(signedError, &context, &grid.f[low], window, sign, j - low, high - low + 1,
+                                    signedError(&context, grid.f[j]), tolerance);
       } else {
         peak = refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first, points,
                                     sign * e, tolerance);
