@@ -36,16 +36,20 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
   const Shape& shape = series.shape;
   // Half-integer terms for even lengths.
   const long double offset = shape.oddLength ? 0.0L : -0.5L;
-  const SinCos step = sinCosTurns(f);
+  const SinCos step = polynomialSinCosTurns(f);
   const long double stepSin = step.sin, stepCos = step.cos;
   long double cosSum = 0.0L, sinSum = 0.0L;
   long double c = 0.0L, sn = 0.0L;
   const long double* s = series.s.data();
   for (std::int32_t m = 1; m <= series.terms; ++m) {
-    if ((m - 1) % restartInterval == 0) {
+    if (m == 1 && shape.oddLength) {
+      // The first phase is the step.
+      sn = stepSin;
+      c = stepCos;
+    } else if ((m - 1) % restartInterval == 0) {
       // The phase (m + offset) f in cycles, reduced to its fraction first.
       const long double cycles = (static_cast<long double>(m) + offset) * f;
-      const SinCos start = sinCosTurns(cycles);
+      const SinCos start = polynomialSinCosTurns(cycles);
       sn = start.sin;
       c = start.cos;
     } else {
@@ -66,8 +70,7 @@ long double amplitudeByTerms(const AmplitudeSeries& series, long double f) {
   long double sum = shape.antisymmetric ? 0.0L : series.s[0];
   for (std::int32_t m = 1; m <= series.terms; ++m) {
     const long double cycles = (static_cast<long double>(m) + offset) * f;
-    const long double angle = 2.0L * pi * (cycles - floorl(cycles));
-    sum += series.s[static_cast<std::size_t>(m)] * (shape.antisymmetric ? sinl(angle) : cosl(angle));
+    sum += series.s[static_cast<std::size_t>(m)] * (shape.antisymmetric ? sinTurns(cycles) : cosTurns(cycles));
   }
   return sum;
 }

@@ -1,6 +1,9 @@
 #include "extended/barycentric.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "extended/design_grid.h"
 
 namespace filterdesign::detail::extended {
 
@@ -15,9 +18,29 @@ void Reference::allocate(std::int32_t capacity) {
   band.resize(size);
 }
 
-void evaluateReferencePoints(const Problem& problem, Reference& reference) {
+namespace {
+
+TransformedValue pointValue(const Problem& problem, const DesignGrid* grid, std::int32_t band, long double f) {
+  if (grid != nullptr && static_cast<std::size_t>(band) < grid->bandFirst.size()) {
+    const std::int32_t first = grid->bandFirst[static_cast<std::size_t>(band)];
+    const std::int32_t last = grid->bandLast[static_cast<std::size_t>(band)];
+    const long double* frequencies = grid->f.data();
+    if (last >= first) {
+      const long double* at = std::lower_bound(frequencies + first, frequencies + last + 1, f);
+      if (at != frequencies + last + 1 && *at == f) {
+        const auto j = static_cast<std::size_t>(at - frequencies);
+        return {grid->x[j], grid->desired[j], grid->weight[j]};
+      }
+    }
+  }
+  return transformedValueAt(problem, band, f);
+}
+
+}  // namespace
+
+void evaluateReferencePoints(const Problem& problem, Reference& reference, const DesignGrid* grid) {
   for (std::int32_t k = 0; k < reference.count; ++k) {
-    const TransformedValue value = transformedValueAt(problem, reference.band[k], reference.f[k]);
+    const TransformedValue value = pointValue(problem, grid, reference.band[k], reference.f[k]);
     reference.x[k] = value.x;
     reference.desired[k] = value.desired;
     reference.weight[k] = value.weight;
@@ -53,25 +76,55 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
   // The exponent of each weight, kept in `value` until the weights are
   // normalised (value is written below).
   std::vector<long double>& exponent = reference.value;
+  const long double* x = reference.x.data();
+  auto finish = [&](std::int32_t k, long double product, long total) {
+    int e = 0;
+    product = frexpl(product, &e);
+    total += e;
+    gamma[k] = 1.0L / product;
+    exponent[k] = static_cast<long double>(-total);
+  };
   auto weights = [&](std::int32_t first, std::int32_t last) {
-    for (std::int32_t k = first; k <= last; ++k) {
-      const long double xk = reference.x[k];
+    std::int32_t k = first;
+    // Two weights at a time, each its factors in the same order as alone:
+    // their products do not wait on one another.
+    for (; k + 1 <= last; k += 2) {
+      const long double x0 = x[k], x1 = x[k + 1];
+      long double product0 = 1.0L, product1 = 1.0L;
+      long total0 = 0, total1 = 0;
+      for (std::int32_t j = 0; j < count; ++j) {
+        const long double xj = x[j];
+        if (j != k) product0 *= scale * (x0 - xj);
+        if (j != k + 1) product1 *= scale * (x1 - xj);
+        if ((j & 31) == 31) {
+          int e = 0;
+          if (j != k) {
+            product0 = frexpl(product0, &e);
+            total0 += e;
+          }
+          if (j != k + 1) {
+            product1 = frexpl(product1, &e);
+            total1 += e;
+          }
+        }
+      }
+      finish(k, product0, total0);
+      finish(k + 1, product1, total1);
+    }
+    for (; k <= last; ++k) {
+      const long double xk = x[k];
       long double product = 1.0L;
       long total = 0;
       for (std::int32_t j = 0; j < count; ++j) {
         if (j == k) continue;
-        product *= scale * (xk - reference.x[j]);
+        product *= scale * (xk - x[j]);
         if ((j & 31) == 31) {
           int e = 0;
           product = frexpl(product, &e);
           total += e;
         }
       }
-      int e = 0;
-      product = frexpl(product, &e);
-      total += e;
-      gamma[k] = 1.0L / product;
-      exponent[k] = static_cast<long double>(-total);
+      finish(k, product, total);
     }
   };
   sweeper.sweep(0, count - 1, static_cast<std::int64_t>(count) * factorCost, weights);

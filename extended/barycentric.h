@@ -28,8 +28,12 @@ struct Reference {
   void allocate(std::int32_t capacity);
 };
 
-// x, D' and W' of each point from its frequency and band.
-void evaluateReferencePoints(const Problem& problem, Reference& reference);
+struct DesignGrid;
+
+// x, D' and W' of each point from its frequency and band; a point of the
+// grid (when one is given, built for the problem's bands and shape) takes
+// the grid's, the same numbers computed once.
+void evaluateReferencePoints(const Problem& problem, Reference& reference, const DesignGrid* grid = nullptr);
 
 // The weights gamma (scaled by a common factor), delta and the values c.
 // False when they are not finite (the exchange cannot go on).

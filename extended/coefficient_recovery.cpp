@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 void RecoveryStorage::allocate(std::int32_t cosineCount) {
@@ -25,14 +27,15 @@ constexpr long double refinementTarget = 1.0E-9L;
 // library's sine and cosine every few terms (rounding grows with the square
 // root of the count).
 long double cosineSeriesAt(const long double* a, std::int32_t count, long double f) {
-  long double stepSin, stepCos;
-  sincosl(2.0L * pi * f, &stepSin, &stepCos);
+  const SinCos step = sinCosTurns(f);
+  const long double stepSin = step.sin, stepCos = step.cos;
   long double sum = a[0];
   long double c = 1.0L, s = 0.0L;
   for (std::int32_t k = 1; k < count; ++k) {
     if ((k & 31) == 0) {
-      const long double cycles = static_cast<long double>(k) * f;
-      sincosl(2.0L * pi * (cycles - floorl(cycles)), &s, &c);
+      const SinCos start = sinCosTurns(static_cast<long double>(k) * f);
+      s = start.sin;
+      c = start.cos;
     } else {
       const long double next = c * stepCos - s * stepSin;
       s = s * stepCos + c * stepSin;
@@ -50,7 +53,7 @@ bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage
   const std::int32_t n = shape.cosineCount;
   const std::int32_t period = 2 * n - 1;
   long double* cosines = storage.cosines.data();
-  for (std::int32_t m = 0; m < period; ++m) cosines[m] = cosl(2.0L * pi * m / period);
+  for (std::int32_t m = 0; m < period; ++m) cosines[m] = cosTurns(static_cast<long double>(m) / period);
   long double* samples = storage.samples.data();
 
   // The series of the polynomial through `values` at the reference: its

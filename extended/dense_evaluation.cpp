@@ -1,5 +1,6 @@
 #include "extended/dense_evaluation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "extended/maximum_refinement.h"
@@ -49,16 +50,19 @@ void DenseStorage::allocate(std::int64_t powerOfTwoLength, long double lowest, l
   const std::int64_t count = densePointCount(length, lowest, highest);
   direct = directIsCheaper(length, count, numtaps);
   // The direct sums need only the twiddle table.
-  re.resize(direct ? 0 : static_cast<std::size_t>(chunk));
-  im.resize(direct ? 0 : static_cast<std::size_t>(chunk));
-  amplitude.resize(static_cast<std::size_t>(count));
+  const auto transformSize = static_cast<std::size_t>(direct ? 0 : chunk);
+  re = std::make_unique_for_overwrite<double[]>(transformSize);
+  im = std::make_unique_for_overwrite<double[]>(transformSize);
+  amplitude = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(count));
+  terms = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(direct ? numtaps / 2 + 1 : 0));
+  turn = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(direct ? length : 0));
   // A band's or a gap's points and its two edges.
-  f.resize(static_cast<std::size_t>(count + 2));
-  value.resize(static_cast<std::size_t>(count + 2));
-  candidates.resize(static_cast<std::size_t>(count + 2));
-  peakValue.resize(static_cast<std::size_t>(count + 2));
-  peakDeviation.resize(static_cast<std::size_t>(count + 2));
-  peakFrequency.resize(static_cast<std::size_t>(count + 2));
+  const auto span = static_cast<std::size_t>(count + 2);
+  value = std::make_unique_for_overwrite<double[]>(span);
+  candidates = std::make_unique_for_overwrite<std::int32_t[]>(span);
+  peakValue = std::make_unique_for_overwrite<long double[]>(span);
+  peakDeviation = std::make_unique_for_overwrite<long double[]>(span);
+  peakFrequency = std::make_unique_for_overwrite<long double[]>(span);
   series.allocate(numtaps);
 }
 
@@ -80,28 +84,96 @@ constexpr long double evaluationAllowance = 1.0E-9L;
 
 // For an odd length whose terms are few beside the transform's work: the
 // amplitude at each dense point j as its cosine (sine) sum, sum s_m cos(2 pi
-// m j / length), the cosines read from the transform's twiddle table.
+// m j / length), the cosines (sines) over the whole turn from the
+// transform's twiddle table and its mirror, cos(2 pi (k + length / 2) /
+// length) = -cos(2 pi k / length). The terms of even and of odd m are
+// summed apart: at the mirror point length / 2 - j the odd ones change sign
+// (cos(m (pi - theta)) = (-1)^m cos(m theta), sin(m (pi - theta)) =
+// -(-1)^m sin(m theta)), so one pair of sums gives both points. Four
+// points at a time: their sums do not wait on one another.
 bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& storage) {
   if (!storage.direct) return false;
   const std::int64_t length = storage.length;
   const std::int32_t M = (shape.numtaps - 1) / 2;
-  const std::int64_t half = length / 2;
+  const auto half = static_cast<std::size_t>(length / 2);
+  const std::int64_t wrap = length - 1;
+  double* turn = storage.turn.get();
   const double* cosTable = storage.fft.twiddleCos.data();
   const double* sinTable = storage.fft.twiddleSin.data();  // -sin(2 pi k / length)
-  for (std::int64_t j = storage.firstIndex; j <= storage.lastIndex; ++j) {
-    double sum = shape.antisymmetric ? 0.0 : taps[M];
-    std::int64_t k = 0;
-    for (std::int32_t m = 1; m <= M; ++m) {
-      k += j;
-      if (k >= length) k -= length;
-      const double term = 2.0 * taps[M - m];
-      if (shape.antisymmetric) {
-        sum += term * (k < half ? -sinTable[k] : sinTable[k - half]);
-      } else {
-        sum += term * (k < half ? cosTable[k] : -cosTable[k - half]);
-      }
+  for (std::size_t k = 0; k < half; ++k) {
+    turn[k] = shape.antisymmetric ? -sinTable[k] : cosTable[k];
+    turn[k + half] = shape.antisymmetric ? sinTable[k] : -cosTable[k];
+  }
+  double* terms = storage.terms.get();
+  for (std::int32_t m = 1; m <= M; ++m) terms[m] = 2.0 * taps[M - m];
+  const double centre = shape.antisymmetric ? 0.0 : taps[M];
+  const std::int64_t first = storage.firstIndex, last = storage.lastIndex;
+  const std::int64_t mirror = length / 2;
+  double* amplitude = storage.amplitude.get();
+  // Both points from the sums of even (even) and odd (odd) terms at j.
+  auto store = [&](std::int64_t j, double even, double odd) {
+    amplitude[static_cast<std::size_t>(j - first)] = centre + (even + odd);
+    const std::int64_t twin = mirror - j;
+    if (twin != j && twin >= first && twin <= last) {
+      amplitude[static_cast<std::size_t>(twin - first)] = shape.antisymmetric ? odd - even : centre + (even - odd);
     }
-    storage.amplitude[static_cast<std::size_t>(j - storage.firstIndex)] = sum;
+  };
+  // The points to sum: those whose mirror is not in the span, and of the
+  // rest the lower of each pair (length / 4 is its own mirror).
+  auto needed = [&](std::int64_t j) {
+    const std::int64_t twin = mirror - j;
+    return twin >= j || twin < first || twin > last;
+  };
+  std::int64_t j = first;
+  // j and its three successors, when all four are needed.
+  while (j <= last) {
+    if (j + 3 <= last && needed(j) && needed(j + 3)) {
+      double e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
+      double o0 = 0.0, o1 = 0.0, o2 = 0.0, o3 = 0.0;
+      std::int64_t k0 = 0, k1 = 0, k2 = 0, k3 = 0;
+      // Odd m, then even m.
+      for (std::int32_t m = 1; m <= M; m += 2) {
+        const double odd = terms[m];
+        k0 = (k0 + j) & wrap;
+        k1 = (k1 + j + 1) & wrap;
+        k2 = (k2 + j + 2) & wrap;
+        k3 = (k3 + j + 3) & wrap;
+        o0 += odd * turn[k0];
+        o1 += odd * turn[k1];
+        o2 += odd * turn[k2];
+        o3 += odd * turn[k3];
+        if (m == M) break;
+        const double even = terms[m + 1];
+        k0 = (k0 + j) & wrap;
+        k1 = (k1 + j + 1) & wrap;
+        k2 = (k2 + j + 2) & wrap;
+        k3 = (k3 + j + 3) & wrap;
+        e0 += even * turn[k0];
+        e1 += even * turn[k1];
+        e2 += even * turn[k2];
+        e3 += even * turn[k3];
+      }
+      store(j, e0, o0);
+      store(j + 1, e1, o1);
+      store(j + 2, e2, o2);
+      store(j + 3, e3, o3);
+      j += 4;
+      continue;
+    }
+    if (needed(j)) {
+      double even = 0.0, odd = 0.0;
+      std::int64_t k = 0;
+      for (std::int32_t m = 1; m <= M; ++m) {
+        k = (k + j) & wrap;
+        if (m % 2 == 1) {
+          odd += terms[m] * turn[k];
+        } else {
+          even += terms[m] * turn[k];
+        }
+      }
+      store(j, even, odd);
+    }
+    ++j;
   }
   return true;
 }
@@ -117,8 +189,8 @@ void denseAmplitudes(const Shape& shape, const double* taps, DenseStorage& stora
   const std::int64_t chunks = length / chunk;
   const std::int32_t N = shape.numtaps;
   const std::int32_t centre = (N - 1) / 2;
-  double* re = storage.re.data();
-  double* im = storage.im.data();
+  double* re = storage.re.get();
+  double* im = storage.im.get();
   for (std::int64_t r = 0; r < chunks; ++r) {
     for (std::int64_t q = 0; q < chunk; ++q) re[q] = im[q] = 0.0;
     for (std::int32_t m = 0; m < N; ++m) {
@@ -175,22 +247,57 @@ long double signedAmplitude(const void* context, long double f) {
   return c.sign * amplitudeAt(*c.series, f);
 }
 
-// The points of [low, high]: both ends and the dense points between; their
-// amplitudes into `value`. Returns the count.
-std::int32_t spanPoints(DenseStorage& storage, long double low, long double high) {
-  const long double length = static_cast<long double>(storage.length);
-  std::int32_t count = 0;
-  storage.f[count] = low;
-  storage.value[count++] = amplitudeAt(storage.series, low);
-  auto j = static_cast<std::int64_t>(floorl(low * length)) + 1;
-  for (; static_cast<long double>(j) < high * length; ++j) {
-    if (j < storage.firstIndex || j > storage.lastIndex) continue;
-    storage.f[count] = static_cast<long double>(j) / length;
-    storage.value[count++] = storage.amplitude[static_cast<std::size_t>(j - storage.firstIndex)];
+// The points of [low, high]: both ends (their amplitudes in extended
+// precision) and the dense points between, first .. first + count - 3.
+struct Span {
+  long double low, high, step;
+  long double lowAmplitude, highAmplitude;
+  std::int64_t first;
+  std::int32_t count;       // both ends included
+  const double* amplitude;  // of dense point `first`
+
+  long double frequency(std::int32_t i) const {
+    if (i == 0) return low;
+    if (i == count - 1) return high;
+    // The length is a power of two: j times its inverse is j / length exactly.
+    return static_cast<long double>(first + i - 1) * step;
   }
-  storage.f[count] = high;
-  storage.value[count++] = amplitudeAt(storage.series, high);
-  return count;
+  long double amplitudeAt(std::int32_t i) const {
+    if (i == 0) return lowAmplitude;
+    if (i == count - 1) return highAmplitude;
+    return amplitude[i - 1];
+  }
+};
+
+Span spanOf(const DenseStorage& storage, long double low, long double high) {
+  const long double length = static_cast<long double>(storage.length);
+  Span span{low, high, 1.0L / length, amplitudeAt(storage.series, low), amplitudeAt(storage.series, high),
+            0,   2,    nullptr};
+  const long double top = high * length;
+  auto j = static_cast<std::int64_t>(floorl(low * length)) + 1;
+  if (j < storage.firstIndex) j = storage.firstIndex;
+  std::int64_t end = j;
+  while (end <= storage.lastIndex && static_cast<long double>(end) < top) ++end;
+  span.first = j;
+  span.count = static_cast<std::int32_t>(end - j) + 2;
+  span.amplitude = storage.amplitude.get() + (j - storage.firstIndex);
+  return span;
+}
+
+// The refinement of a maximum at point i of a span whose samples are
+// `values` (64-bit), on the bracket of its neighbours: the window of the
+// point and its neighbours in extended precision.
+Maximum refineSpanMaximum(ScalarFunction g, const void* context, const Span& span, const double* values,
+                          long double sign, std::int32_t i, long double start, long double tolerance) {
+  long double f[3], v[3];
+  const std::int32_t low = i > 0 ? i - 1 : i;
+  const std::int32_t high = i + 1 < span.count ? i + 1 : i;
+  for (std::int32_t q = low; q <= high; ++q) {
+    f[q - low] = span.frequency(q);
+    v[q - low] = values[q];
+  }
+  // The window ends where the span does: its ends are the span's edges.
+  return refineSampledMaximum(g, context, f, v, sign, i - low, high - low + 1, start, tolerance);
 }
 
 // fmaxl(a, b) for an a that is never NaN, inline: x87 has no instruction
@@ -224,44 +331,78 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
   long double upper = 0.0L;
   long double largestWeight = 0.0L;
   long double worstFrequency[maxDenseBands];
+  double* value = storage.value.get();
   for (std::int32_t b = 0; b < problem.bandCount; ++b) {
     const BandResponse& band = problem.bands[b];
-    const std::int32_t count = spanPoints(storage, band.lower, band.upper);
-    // Weighted errors in place of the amplitudes.
+    const Span span = spanOf(storage, band.lower, band.upper);
+    const std::int32_t count = span.count;
+    // The weighted errors (a constant band's values once for all its
+    // points), computed in extended precision and kept in 64 bits, as the
+    // amplitudes are.
     long double deviation = 0.0L, largest = 0.0L;
-    for (std::int32_t i = 0; i < count; ++i) {
-      const BandValue v = bandValueAt(band, storage.f[i]);
-      largestWeight = larger(largestWeight, v.weight);
-      const long double miss = v.desired - storage.value[i];
+    const bool constant = band.form == BandForm::Line && band.desiredUpper == band.desiredLower;
+    auto sample = [&](std::int32_t i, long double amplitude, long double desired, long double weight) {
+      const long double miss = desired - amplitude;
       deviation = larger(deviation, fabsl(miss));
-      storage.value[i] = v.weight * miss;
-      largest = larger(largest, fabsl(storage.value[i]));
+      const long double e = weight * miss;
+      largest = larger(largest, fabsl(e));
+      value[i] = static_cast<double>(e);
+    };
+    for (const std::int32_t i : {0, count - 1}) {
+      const BandValue v = bandValueAt(band, span.frequency(i));
+      largestWeight = larger(largestWeight, v.weight);
+      sample(i, span.amplitudeAt(i), v.desired, v.weight);
+    }
+    const auto desired = static_cast<double>(band.desiredLower), weight = static_cast<double>(band.weight);
+    if (constant && desired == band.desiredLower && weight == band.weight) {
+      // Values that are 64-bit numbers: the errors in 64-bit arithmetic,
+      // each within a unit of the 64-bit sample's rounding.
+      double missLargest = 0.0, errorLargest = 0.0;
+      const double* amplitude = span.amplitude;
+      for (std::int32_t i = 1; i + 1 < count; ++i) {
+        const double miss = desired - amplitude[i - 1];
+        const double e = weight * miss;
+        missLargest = std::max(missLargest, std::fabs(miss));
+        errorLargest = std::max(errorLargest, std::fabs(e));
+        value[i] = e;
+      }
+      deviation = larger(deviation, missLargest);
+      largest = larger(largest, errorLargest);
+    } else if (constant) {
+      for (std::int32_t i = 1; i + 1 < count; ++i) sample(i, span.amplitude[i - 1], band.desiredLower, band.weight);
+    } else {
+      for (std::int32_t i = 1; i + 1 < count; ++i) {
+        const BandValue v = bandValueAt(band, span.frequency(i));
+        largestWeight = larger(largestWeight, v.weight);
+        sample(i, span.amplitude[i - 1], v.desired, v.weight);
+      }
     }
     std::int32_t candidateCount = 0;
     const long double threshold = largest * (1.0L - refinementMargin);
     for (std::int32_t i = 0; i < count; ++i) {
-      const long double e = storage.value[i];
-      const long double s = e < 0.0L ? -1.0L : 1.0L;
-      const bool aboveBefore = i == 0 || s * e >= s * storage.value[i - 1];
-      const bool aboveAfter = i == count - 1 || s * e > s * storage.value[i + 1];
-      if (!aboveBefore || !aboveAfter) continue;
+      // A local maximum of |e| measured with its own sign.
+      const double e = value[i];
+      const double before = i == 0 ? e : value[i - 1];
+      const bool peak = e < 0.0 ? e <= before && (i == count - 1 || e < value[i + 1])
+                                : e >= before && (i == count - 1 || e > value[i + 1]);
+      if (!peak) continue;
+      const double s = e < 0.0 ? -1.0 : 1.0;
       long double bend = 0.0L;
       if (count >= 3) {
         const std::int32_t middle = i == 0 ? 1 : (i == count - 1 ? count - 2 : i);
-        bend = fabsl(storage.value[middle - 1] - 2.0L * storage.value[middle] + storage.value[middle + 1]);
+        bend = fabsl(static_cast<long double>(value[middle - 1]) - 2.0L * value[middle] + value[middle + 1]);
       }
       if (s * e >= threshold || s * e + bend >= largest) storage.candidates[candidateCount++] = i;
     }
     auto refine = [&](std::int32_t first, std::int32_t last) {
       for (std::int32_t c = first; c <= last; ++c) {
         const std::int32_t i = storage.candidates[c];
-        const long double e = storage.value[i];
-        const long double sign = e < 0.0L ? -1.0L : 1.0L;
+        const long double sign = value[i] < 0.0 ? -1.0L : 1.0L;
         const BandError context{&problem, &storage.series, b, sign};
         // The start is evaluated afresh: the dense values are 64-bit.
-        const long double start = signedBandError(&context, storage.f[i]);
-        const Maximum peak = refineSampledMaximum(signedBandError, &context, storage.f.data(), storage.value.data(),
-                                                  sign, i, count, start, tolerance);
+        const long double f = span.frequency(i);
+        const long double start = signedBandError(&context, f);
+        const Maximum peak = refineSpanMaximum(signedBandError, &context, span, value, sign, i, start, tolerance);
         storage.peakValue[c] = peak.value;
         storage.peakFrequency[c] = peak.f;
         const BandValue v = bandValueAt(band, peak.f);
@@ -317,16 +458,17 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
     const BandResponse& below = problem.bands[b];
     const BandResponse& above = problem.bands[b + 1];
     if (!(below.upper < above.lower)) continue;
-    const std::int32_t count = spanPoints(storage, below.upper, above.lower);
+    const Span span = spanOf(storage, below.upper, above.lower);
+    const std::int32_t count = span.count;
+    for (std::int32_t i = 0; i < count; ++i) value[i] = static_cast<double>(span.amplitudeAt(i));
     std::int32_t best = 0;
     for (std::int32_t i = 1; i < count; ++i) {
-      if (fabsl(storage.value[i]) > fabsl(storage.value[best])) best = i;
+      if (fabs(value[i]) > fabs(value[best])) best = i;
     }
-    const long double sign = storage.value[best] < 0.0L ? -1.0L : 1.0L;
+    const long double sign = value[best] < 0.0 ? -1.0L : 1.0L;
     const SignedAmplitude context{&storage.series, sign};
-    const long double start = signedAmplitude(&context, storage.f[best]);
-    const Maximum peak = refineSampledMaximum(signedAmplitude, &context, storage.f.data(), storage.value.data(), sign,
-                                              best, count, start, tolerance);
+    const long double start = signedAmplitude(&context, span.frequency(best));
+    const Maximum peak = refineSpanMaximum(signedAmplitude, &context, span, value, sign, best, start, tolerance);
     GapPeak& gap = peaks[result.peakCount++];
     gap.gap = b;
     gap.frequency = peak.f;

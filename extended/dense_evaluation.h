@@ -10,6 +10,7 @@
 // lower bound is the smallest weighted error of the taps at the final
 // reference, whose signs must alternate.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "extended/amplitude.h"
@@ -31,11 +32,15 @@ struct DenseStorage {
   std::int64_t firstIndex = 0, lastIndex = -1;
   bool direct = false;  // odd length, few terms: the amplitudes as direct sums, not by the transform
   FourierTransform fft;
-  std::vector<double> re, im;
-  std::vector<double> amplitude;  // at j = firstIndex..lastIndex
-  std::vector<long double> f, value;
-  std::vector<std::int32_t> candidates;
-  std::vector<long double> peakValue, peakDeviation, peakFrequency;
+  // Written before they are read: left uninitialised, so that a call pays
+  // only for the points it fills.
+  std::unique_ptr<double[]> re, im;
+  std::unique_ptr<double[]> amplitude;  // at j = firstIndex..lastIndex
+  std::unique_ptr<double[]> terms;      // the direct sums' 2 x tap, by term
+  std::unique_ptr<double[]> turn;       // and their cos (sin) 2 pi k / length, k < length
+  std::unique_ptr<double[]> value;      // a band's or a gap's samples, its ends included
+  std::unique_ptr<std::int32_t[]> candidates;
+  std::unique_ptr<long double[]> peakValue, peakDeviation, peakFrequency;
   AmplitudeSeries series;
 
   // For `length` (a power of two) over the bands' span and the taps.

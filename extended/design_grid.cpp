@@ -11,7 +11,7 @@ constexpr long double forcedPointOffset = 1.0E-3L;
 
 }  // namespace
 
-void DesignGrid::allocate(std::int64_t capacity, std::int32_t bandCount) {
+void DesignGrid::allocate(std::int64_t capacity, std::int32_t bandCount, std::int32_t terms) {
   const auto size = static_cast<std::size_t>(capacity);
   f.resize(size);
   x.resize(size);
@@ -22,6 +22,7 @@ void DesignGrid::allocate(std::int64_t capacity, std::int32_t bandCount) {
   bandFirst.resize(static_cast<std::size_t>(bandCount));
   bandLast.resize(static_cast<std::size_t>(bandCount));
   bandSpacing.resize(static_cast<std::size_t>(bandCount));
+  series.allocate(capacity, terms);
 }
 
 long double gridSpacingOf(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount) {
@@ -79,6 +80,10 @@ void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGri
     grid.bandLast[static_cast<std::size_t>(b)] = j - 1;
   }
   grid.count = j;
+  grid.cosineCount = problem.shape.cosineCount;
+  grid.density = gridDensity;
+  buildSeriesGrid(grid.x.data(), grid.weight.data(), grid.desired.data(), grid.count, problem.shape.cosineCount,
+                  grid.series);
 }
 
 std::int32_t distinctGridPoints(const DesignGrid& grid) {

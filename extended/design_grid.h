@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "extended/chebyshev_series.h"
 #include "extended/problem.h"
 
 namespace filterdesign::detail::extended {
@@ -20,8 +21,16 @@ struct DesignGrid {
   // Per band: its first and last point (last < first: none) and spacing.
   std::vector<std::int32_t> bandFirst, bandLast;
   std::vector<long double> bandSpacing;
+  // What the grid was last built for (cosineCount 0: not built).
+  std::int32_t cosineCount = 0, density = 0;
+  // The Chebyshev table of the points, when the storage holds one, and
+  // whether the last errors came from it (64-bit, within a small part of
+  // the level), into series.error in place of `error`.
+  SeriesGrid series;
+  bool errorsRounded = false;
 
-  void allocate(std::int64_t capacity, std::int32_t bandCount);
+  // For up to `capacity` points and `cosineCount` terms.
+  void allocate(std::int64_t capacity, std::int32_t bandCount, std::int32_t cosineCount);
 };
 
 // Counts of points are reported up to this bound (no request may reach it).
@@ -34,7 +43,7 @@ std::int64_t bandPointCount(const BandResponse& band, long double spacing);
 std::int64_t gridPointCount(const Problem& problem, std::int32_t gridDensity, std::int32_t cosineCount);
 
 // Fills the grid for the problem's cosineCount; the desired values and
-// weights in the transformed form.
+// weights in the transformed form, and the Chebyshev table when it fits.
 void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGrid& grid);
 
 // Distinct frequencies on the grid (touching bands share an edge).

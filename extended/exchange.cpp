@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr long double refinementSpread = 1.0E-2L;
 long double largestError(const ExtremumStorage& extrema, long double exact, long double pinned) {
   long double largest = 0.0L;
   for (std::int32_t i = 0; i < extrema.count; ++i) {
-    if (pinned >= 0.0L && cosl(2.0L * pi * extrema.extrema[i].f) == cosl(2.0L * pi * pinned)) continue;
+    if (pinned >= 0.0L && cosTurns(extrema.extrema[i].f) == cosTurns(pinned)) continue;
     const long double e = fabsl(extrema.extrema[i].error);
     if (e > largest || !(e == e)) largest = e;
   }
@@ -34,7 +36,7 @@ long double spreadOf(long double largest, long double level) {
 ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeStorage& storage,
                            const ExchangeSettings& settings, const Sweeper& sweeper) {
   ExchangeResult result;
-  evaluateReferencePoints(problem, storage.current);
+  evaluateReferencePoints(problem, storage.current, &grid);
   if (!levelReference(storage.current, sweeper)) return result;
   long double previousSpread = HUGE_VALL;
   bool refining = false;
@@ -43,7 +45,10 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
     const long double level = fabsl(storage.current.deviation);
     if (settings.history != nullptr) settings.history[iteration - 1] = level;
     evaluateGridErrors(grid, storage.current, sweeper);
-    findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper);
+    // Peaks placed in 64 bits fall short of the true ones by their rounding:
+    // a hundredth of what the tolerance allows.
+    const long double searchRounding = 0.01L * settings.tolerance * level;
+    findExtrema(problem, grid, storage.current, refining, storage.extrema, sweeper, searchRounding);
     long double largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
     if (!std::isfinite(largest)) return result;
     result.spread = spreadOf(largest, level);
@@ -60,7 +65,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       if (start) {
         refining = true;
         selected = false;
-        findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper);
+        findExtrema(problem, grid, storage.current, true, storage.extrema, sweeper, searchRounding);
         largest = largestError(storage.extrema, settings.exactLevel, problem.pinnedFrequency);
         if (!std::isfinite(largest)) return result;
         result.spread = spreadOf(largest, level);
@@ -88,7 +93,7 @@ ExchangeResult runExchange(const Problem& problem, DesignGrid& grid, ExchangeSto
       return result;
     }
     std::swap(storage.current, storage.next);
-    evaluateReferencePoints(problem, storage.current);
+    evaluateReferencePoints(problem, storage.current, &grid);
     if (!levelReference(storage.current, sweeper)) {
       // The last levelled reference stands.
       std::swap(storage.current, storage.next);

@@ -33,10 +33,46 @@ long double signedError(const void* context, long double f) {
   return c.sign * weightedErrorAt(*c.problem, *c.reference, c.band, f);
 }
 
+struct RoundedError {
+  const Problem* problem;
+  const SeriesGrid* series;
+  std::int32_t band;
+  double sign;
+};
+
+// The weighted error W (D - Q P(cos 2 pi f)) in 64-bit arithmetic, P from
+// the grid's Chebyshev series: only to find where a lobe peaks.
+long double roundedSignedError(const void* context, long double f) {
+  const auto& c = *static_cast<const RoundedError*>(context);
+  const Shape& shape = c.problem->shape;
+  const double turns = static_cast<double>(f);
+  constexpr double twoPi = 6.283185307179586476925286766559;
+  double q = 1.0;
+  if (!shape.antisymmetric) {
+    if (!shape.oddLength) q = std::cos(0.5 * twoPi * turns);
+  } else {
+    q = std::sin((shape.oddLength ? twoPi : 0.5 * twoPi) * turns);
+  }
+  const BandValue value = bandValueAt(c.problem->bands[c.band], f);
+  const double p = roundedSeriesAt(*c.series, std::cos(twoPi * turns));
+  return c.sign * static_cast<double>(value.weight) * (static_cast<double>(value.desired) - q * p);
+}
+
 }  // namespace
 
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper) {
+  SeriesGrid& series = grid.series;
+  const bool rounded = series.terms == reference.count - 1 && seriesFromReference(reference, series) &&
+                       series.roundingBound + static_cast<long double>(series.terms) * series.referenceMiss <=
+                           seriesLevelFraction * fabsl(reference.deviation);
+  grid.errorsRounded = rounded;
   auto errors = [&](std::int32_t first, std::int32_t last) {
+    if (rounded) {
+      // (The coefficients are finite and bounded: so are these errors.)
+      double* error = series.error.get();
+      for (std::int32_t j = first; j <= last; ++j) error[j] = seriesErrorAtPoint(series, j);
+      return;
+    }
     for (std::int32_t j = first; j <= last; ++j) {
       if (grid.weight[j] == 0.0L) {
         grid.error[j] = 0.0L;
@@ -53,13 +89,25 @@ void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Swee
 }
 
 void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
-                 ExtremumStorage& storage, const Sweeper& sweeper) {
+                 ExtremumStorage& storage, const Sweeper& sweeper, long double searchRounding) {
   // Local maxima of |error| within each band: a point at least as large as
   // the one before it and larger than the one after it, measured with its
   // own sign (a neighbour of the other sign is always smaller).
   std::int32_t count = 0;
+  const bool rounded = grid.errorsRounded;
+  const double* roundedError = grid.series.error.get();
   for (std::int32_t b = 0; b < problem.bandCount; ++b) {
     const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
+    if (rounded) {
+      for (std::int32_t j = first; j <= last; ++j) {
+        const double e = roundedError[j];
+        const double before = j == first ? e : roundedError[j - 1];
+        const bool peak = e < 0.0 ? e <= before && (j == last || e < roundedError[j + 1])
+                                  : e >= before && (j == last || e > roundedError[j + 1]);
+        if (peak) storage.candidates[count++] = j;
+      }
+      continue;
+    }
     for (std::int32_t j = first; j <= last; ++j) {
       const long double e = grid.error[j];
       const long double s = e < 0.0L ? -1.0L : 1.0L;
@@ -73,16 +121,46 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
     for (std::int32_t c = from; c <= to; ++c) {
       const std::int32_t j = storage.candidates[c];
       const std::int32_t b = grid.band[j];
-      const long double e = grid.error[j];
+      const long double e = rounded ? static_cast<long double>(roundedError[j]) : grid.error[j];
       Extremum& extremum = storage.extrema[c];
       extremum = {grid.f[j], e, b};
       if (!refine || e == 0.0L) continue;
       const long double sign = e < 0.0L ? -1.0L : 1.0L;
       const SignedError context{&problem, &reference, b, sign};
       const std::int32_t first = grid.bandFirst[b];
-      const Maximum peak =
-          refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first,
-                               grid.bandLast[b] - first + 1, sign * e, grid.bandSpacing[b] * refinementTolerance);
+      const std::int32_t points = grid.bandLast[b] - first + 1;
+      const long double tolerance = grid.bandSpacing[b] * refinementTolerance;
+      Maximum peak;
+      if (rounded && grid.series.curveBound <= searchRounding) {
+        // The 64-bit series finds the peak; the error there and at the
+        // start is then measured in extended precision, and the larger
+        // stands.
+        const RoundedError roundedContext{&problem, &grid.series, b, static_cast<double>(sign)};
+        // The point and its neighbours in the band.
+        const std::int32_t low = j > first ? j - 1 : j;
+        const std::int32_t high = j - first + 1 < points ? j + 1 : j;
+        long double window[3];
+        for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
+        const Maximum located = refineSampledMaximum(roundedSignedError, &roundedContext, &grid.f[low], window, sign,
+                                                     j - low, high - low + 1, sign * e, tolerance);
+        peak = {grid.f[j], signedError(&context, grid.f[j])};
+        if (located.f != grid.f[j]) {
+          const long double there = signedError(&context, located.f);
+          if (there > peak.value) peak = {located.f, there};
+        }
+      } else if (rounded) {
+        // The start in extended precision, its neighbours' 64-bit values
+        // only shaping the first step.
+        const std::int32_t low = j > first ? j - 1 : j;
+        const std::int32_t high = j - first + 1 < points ? j + 1 : j;
+        long double window[3];
+        for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
+        peak = refineSampledMaximum(signedError, &context, &grid.f[low], window, sign, j - low, high - low + 1,
+                                    signedError(&context, grid.f[j]), tolerance);
+      } else {
+        peak = refineSampledMaximum(signedError, &context, &grid.f[first], &grid.error[first], sign, j - first, points,
+                                    sign * e, tolerance);
+      }
       extremum.f = peak.f;
       extremum.error = sign * peak.value;
     }

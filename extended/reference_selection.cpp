@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "extended/shape.h"
+#include "extended/turns.h"
 
 namespace filterdesign::detail::extended {
 
@@ -22,7 +23,16 @@ namespace {
 // Two frequencies that are one point of the polynomial's variable: the
 // shared edge of touching bands, or points no x tells apart. A reference
 // holds at most one of them.
-bool samePoint(long double a, long double b) { return a == b || cosl(2.0L * pi * a) == cosl(2.0L * pi * b); }
+// Frequencies of 0 to 0.5 further apart than 2^-20 have cosines that differ
+// by more than 2 pi^2 2^-40 (their difference is 2 sin(pi (a + b))
+// sin(pi |a - b|)), far above the rounding of either: they are told apart
+// without the cosines.
+bool samePoint(long double a, long double b) {
+  if (a == b) return true;
+  constexpr long double apart = 9.5367431640625E-7L;  // 2^-20
+  if (a >= 0.0L && b >= 0.0L && a <= 0.5L && b <= 0.5L && fabsl(a - b) > apart) return false;
+  return cosTurns(a) == cosTurns(b);
+}
 
 long double magnitude(const Extremum& e) { return fabsl(e.error); }
 
@@ -53,16 +63,16 @@ bool makeDistinct(const DesignGrid& grid, std::int32_t* indices, std::int32_t co
 // The position of f in its band in the Chebyshev variable of the band's
 // interval of x = cos(2 pi f): 0 at the lower edge, 1 at the upper.
 long double chebyshevPosition(const BandResponse& band, long double f) {
-  const long double xa = cosl(2.0L * pi * band.lower), xb = cosl(2.0L * pi * band.upper);
-  const long double x = cosl(2.0L * pi * f);
+  const long double xa = cosTurns(band.lower), xb = cosTurns(band.upper);
+  const long double x = cosTurns(f);
   long double u = (2.0L * x - xa - xb) / (xa - xb);
   u = u > 1.0L ? 1.0L : (u < -1.0L ? -1.0L : u);
   return acosl(u) / pi;
 }
 
 long double frequencyAtPosition(const BandResponse& band, long double s) {
-  const long double xa = cosl(2.0L * pi * band.lower), xb = cosl(2.0L * pi * band.upper);
-  long double x = 0.5L * (xa + xb) + 0.5L * (xa - xb) * cosl(pi * s);
+  const long double xa = cosTurns(band.lower), xb = cosTurns(band.upper);
+  long double x = 0.5L * (xa + xb) + 0.5L * (xa - xb) * cosTurns(0.5L * s);
   x = x > 1.0L ? 1.0L : (x < -1.0L ? -1.0L : x);
   const long double f = acosl(x) / (2.0L * pi);
   return f < band.lower ? band.lower : (f > band.upper ? band.upper : f);

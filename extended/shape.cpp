@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 Shape shapeOf(std::int32_t numtaps, bool antisymmetric) {
@@ -16,8 +18,9 @@ Shape shapeOf(std::int32_t numtaps, bool antisymmetric) {
 }
 
 long double symmetryFactor(const Shape& shape, long double f) {
-  if (!shape.antisymmetric) return shape.oddLength ? 1.0L : cosl(pi * f);
-  return shape.oddLength ? sinl(2.0L * pi * f) : sinl(pi * f);
+  // In turns: pi f is half a turn of f (halving is exact).
+  if (!shape.antisymmetric) return shape.oddLength ? 1.0L : cosTurns(0.5L * f);
+  return shape.oddLength ? sinTurns(f) : sinTurns(0.5L * f);
 }
 
 bool forcedZeroAtZero(const Shape& shape) { return shape.antisymmetric; }

@@ -71,7 +71,9 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
     staged.shape.cosineCount = cosines;
     // The shorter designs only place the points of the next: half the
     // density serves them.
-    buildDesignGrid(staged, final ? gridDensity : shorterDensity(gridDensity), grid);
+    const std::int32_t density = final ? gridDensity : shorterDensity(gridDensity);
+    // (The caller may have built the final grid already.)
+    if (grid.cosineCount != cosines || grid.density != density) buildDesignGrid(staged, density, grid);
     if (floorLevel < 0.0L) floorLevel = floorFraction * weightedScale(grid);
     const std::int32_t count = cosines + 1;
     bool placed = false;
@@ -84,8 +86,8 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
       if (placed && earlier.total > 0 &&
           scaledReference(staged, grid, storage.current, count, earlier, storage.selection, storage.candidate) &&
           !sameReference(storage.candidate, storage.next)) {
-        evaluateReferencePoints(staged, storage.next);
-        evaluateReferencePoints(staged, storage.candidate);
+        evaluateReferencePoints(staged, storage.next, &grid);
+        evaluateReferencePoints(staged, storage.candidate, &grid);
         const bool proportional = levelReference(storage.next, sweeper);
         const bool extended = levelReference(storage.candidate, sweeper);
         if (extended && (!proportional || fabsl(storage.candidate.deviation) > fabsl(storage.next.deviation))) {

@@ -17,4 +17,15 @@ SinCos sinCosTurns(long double t);
 // cos(2 pi t) for finite t.
 long double cosTurns(long double t);
 
+// sin(2 pi t) for finite t.
+long double sinTurns(long double t);
+
+// sinCosTurns with the reduced angle's sine and cosine from their Taylor
+// polynomials in place of the library's: a few times faster, within about
+// one unit of the format where the library's are within half of one. For
+// evaluations whose rounding is measured or far below what they decide (the
+// dense amplitudes of the taps, the transform's twiddles); the exchange and
+// the recovery of the taps keep the library's.
+SinCos polynomialSinCosTurns(long double t);
+
 }  // namespace filterdesign::detail::extended

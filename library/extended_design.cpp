@@ -144,7 +144,7 @@ void pinExchange(detail::extended::Problem& problem, std::int32_t edge, detail::
   current.band[nearest] = edge;
   problem.pinnedFrequency = below.upper;
   problem.pinnedValue = low.desired - level / low.weight;
-  detail::extended::evaluateReferencePoints(problem, current);
+  detail::extended::evaluateReferencePoints(problem, current, &grid);
   detail::extended::ExchangeSettings pinned = settings;
   pinned.history = settings.history == nullptr ? nullptr : settings.history + result.iterations;
   pinned.iterationLimit = settings.iterationLimit - result.iterations;
@@ -162,7 +162,7 @@ void pinExchange(detail::extended::Problem& problem, std::int32_t edge, detail::
       current.f[k] = saved.f[k];
       current.band[k] = saved.band[k];
     }
-    detail::extended::evaluateReferencePoints(problem, current);
+    detail::extended::evaluateReferencePoints(problem, current, &grid);
     detail::extended::levelReference(current, sweeper);
     return;
   }
@@ -244,7 +244,7 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
   }
 
   // Everything the computation uses, at once.
-  work->grid.allocate(gridPoints, bandCount);
+  work->grid.allocate(gridPoints, bandCount, n);
   work->exchange.current.allocate(n + 1);
   work->exchange.next.allocate(n + 1);
   work->exchange.candidate.allocate(n + 1);

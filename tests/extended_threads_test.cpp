@@ -34,6 +34,24 @@ TEST(ExtendedThreads, OwnThreadsGiveTheSameBits) {
   EXPECT_EQ(threaded.iterationDeviations, alone.iterationDeviations);
 }
 
+// Short enough for the grid's Chebyshev table, long enough for its sweeps
+// to go to the workers.
+TEST(ExtendedThreads, TheTableSweepsGiveTheSameBitsOnThreads) {
+  FilterSpec s;
+  s.numtaps = 125;
+  s.bands = {Band::constant(0, 0.1, 1), Band::constant(0.15, 0.5, 0, 3)};
+  DesignOptions one;
+  one.threads = 1;
+  const Design alone = filterdesign::designExtended(s, one);
+  ASSERT_TRUE(alone.converged()) << alone.message;
+  DesignOptions options;
+  options.threads = 4;
+  const Design threaded = filterdesign::designExtended(s, options);
+  EXPECT_EQ(threaded.taps, alone.taps);
+  EXPECT_EQ(threaded.certificate.upper, alone.certificate.upper);
+  EXPECT_EQ(threaded.iterationDeviations, alone.iterationDeviations);
+}
+
 TEST(ExtendedThreads, ConcurrentCallsGiveTheSameBits) {
   const Design alone = filterdesign::designExtended(longLowpass());
   std::vector<Design> results(4);

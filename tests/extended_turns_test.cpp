@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -34,11 +35,18 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       std::fesetround(mode);
       const SinCos got = sinCosTurns(t);
       const long double cosine = cosTurns(t);
+      const long double sine = sinTurns(t);
+      const SinCos polynomial = polynomialSinCosTurns(t);
       std::fesetround(FE_TONEAREST);
       SCOPED_TRACE(testing::Message() << "t = " << static_cast<double>(t) << ", mode " << mode);
       EXPECT_NEAR(static_cast<double>(got.sin), static_cast<double>(want.sin), 1e-17);
       EXPECT_NEAR(static_cast<double>(got.cos), static_cast<double>(want.cos), 1e-17);
       EXPECT_EQ(cosine, got.cos);
+      EXPECT_EQ(sine, got.sin);
+      // Within a few units of the format of the library's (whose angle is
+      // rounded differently); tiny turns keep their relative accuracy.
+      EXPECT_LE(fabsl(polynomial.sin - got.sin), 4 * LDBL_EPSILON * fmaxl(fabsl(got.sin), 1e-300L));
+      EXPECT_LE(fabsl(polynomial.cos - got.cos), 4 * LDBL_EPSILON * fmaxl(fabsl(got.cos), 1e-300L));
     }
   }
 }
