@@ -83,9 +83,9 @@ double gridAbscissa(GridProblem& p, std::int32_t l) {
 }
 
 // (value of the polynomial - desired) x weight at grid index l, rounded to
-// 32 bits.
+// 32 bits (without the wait: the exchange runs with every exception masked).
 float weightedError(const GridProblem& p, std::int32_t l, double value) {
-  return round32((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
+  return round32Masked((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
 }
 
 float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {

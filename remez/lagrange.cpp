@@ -8,8 +8,9 @@ namespace filterdesign::detail {
 
 // The running product, x, each term and both sums are 64-bit variables: each
 // operation is extended and its result is rounded when it is stored. The
-// engine calls these with every exception masked, so the sums' roundings do
-// not wait (round64Masked).
+// engine calls these with every exception masked, so no rounding here waits
+// (round64Masked): a wait would only hold the next point's divisions back
+// until this one's are done.
 
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride) {
   double product = 1.0;
@@ -20,7 +21,7 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
       product = round64Masked(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
     }
   }
-  return round64(1.0L / product);
+  return round64Masked(1.0L / product);
 }
 
 void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
@@ -34,12 +35,12 @@ void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t
       if (j != k + 1) product[1] = round64Masked(2.0L * product[1] * (static_cast<long double>(xk[1]) - xj));
     }
   }
-  weight[0] = round64(1.0L / product[0]);
-  weight[1] = round64(1.0L / product[1]);
+  weight[0] = round64Masked(1.0L / product[0]);
+  weight[1] = round64Masked(1.0L / product[1]);
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {
-  return round64(cosl(static_cast<long double>(problem.twoPi) * frequency));
+  return round64Masked(cosl(static_cast<long double>(problem.twoPi) * frequency));
 }
 
 namespace {
@@ -57,7 +58,7 @@ double interpolateFrom(const GridProblem& problem, double x, std::int32_t m, std
     denominator = round64Masked(static_cast<long double>(denominator) + term);
     numerator = round64Masked(numerator + static_cast<long double>(term) * problem.ordinates[j]);
   }
-  return round64(static_cast<long double>(numerator) / denominator);
+  return round64Masked(static_cast<long double>(numerator) / denominator);
 }
 
 }  // namespace
@@ -88,8 +89,8 @@ void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2],
     numerator[0] = round64Masked(numerator[0] + static_cast<long double>(term0) * problem.ordinates[j]);
     numerator[1] = round64Masked(numerator[1] + static_cast<long double>(term1) * problem.ordinates[j]);
   }
-  value[0] = round64(static_cast<long double>(numerator[0]) / denominator[0]);
-  value[1] = round64(static_cast<long double>(numerator[1]) / denominator[1]);
+  value[0] = round64Masked(static_cast<long double>(numerator[0]) / denominator[0]);
+  value[1] = round64Masked(static_cast<long double>(numerator[1]) / denominator[1]);
 }
 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {

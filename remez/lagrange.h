@@ -2,7 +2,9 @@
 // The current approximating polynomial is held only by its values at the
 // extremal abscissae x = cos(2 pi f). These operations make it usable: the
 // Lagrange weight of one abscissa and the barycentric value at any abscissa
-// or grid frequency.
+// or grid frequency. They are called with every exception masked (the
+// engine's region, remez/fault_flags.h): a fault only raises its flag, and
+// their roundings do not wait for one.
 #include <cstdint>
 
 #include "remez/grid_problem.h"
