@@ -33,7 +33,8 @@ struct Search {
   GridProblem& problem;
   std::uint32_t iteration;  // the number the errors formed in this search carry
   bool pairs;               // the walk forms errors two at a time (none were formed ahead)
-  int knownFaults;          // with pairs: the fault kinds raised before the latest error formed
+  bool testsPairs;          // with pairs: each pair's flags are tested as it is formed
+  int knownFaults;          // with testsPairs: the fault kinds raised before the latest error formed
   std::int32_t n;           // number of extremal points
   float deviation;          // the reference level, rounded to 32 bits
   std::int32_t errorSign;   // sign the error must have at the point searched
@@ -97,7 +98,8 @@ float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
 // error early changes nothing as long as it raises no fault the flags did
 // not already hold: then both are kept (true). Otherwise the flags go back
 // to what they were, no abscissa formed here is kept, and nothing is formed
-// (false).
+// (false). Without testsPairs both are kept, and the whole search is tested
+// once it ends (exchangePoints).
 bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
   GridProblem& p = s.problem;
   EngineRows& rows = p.rows;
@@ -110,7 +112,7 @@ bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
   interpolateAtAbscissaPair(p, x, s.n, value);
   const float errorAtL = weightedError(p, l, value[0]);
   const float errorAtPartner = weightedError(p, partner, value[1]);
-  const int newFaults = raisedFaultKinds() & ~s.knownFaults;
+  const int newFaults = s.testsPairs ? raisedFaultKinds() & ~s.knownFaults : 0;
   if (newFaults != 0) {
     std::feclearexcept(newFaults);
     stateAtL = before[0];
@@ -138,7 +140,7 @@ float signedError(Search& s, std::int32_t l, std::int32_t partner = 0) {
     if (!paired) {
       rows.error[l] = weightedErrorAt(s.problem, l, s.n);
       rows.errorIteration[l] = s.iteration;
-      if (s.pairs) s.knownFaults = raisedFaultKinds();
+      if (s.testsPairs) s.knownFaults = raisedFaultKinds();
     }
   }
   const float e = rows.error[l];
@@ -343,12 +345,10 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
-                    SweepPool& pool) {
+Step searchNewSet(Search& s, std::int32_t deviationSign) {
+  GridProblem& p = s.problem;
+  const std::int32_t n = s.n;
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, iteration, !ahead, ahead ? 0 : raisedFaultKinds(), n, round32(p.deviation), -deviationSign, 0.0f, 0, 0,
-           0, 1,         0.0f};
-  if (ahead) computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -399,6 +399,61 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
     return Step::NextIteration;
   }
   return s.changeCount > 0 ? Step::NextIteration : Step::Converged;
+}
+
+// The search's start: the level and the sign of the first point's error.
+Search searchOf(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool pairs,
+                bool testsPairs) {
+  return Search{.problem = p,
+                .iteration = iteration,
+                .pairs = pairs,
+                .testsPairs = testsPairs,
+                .knownFaults = testsPairs ? raisedFaultKinds() : 0,
+                .n = n,
+                .deviation = round32(p.deviation),
+                .errorSign = -deviationSign,
+                .comparisonLevel = 0.0f,
+                .lowerLimit = 0,
+                .upperLimit = 0,
+                .changeCount = 0,
+                .j = 1,
+                .firstErrorLevel = 0.0f};
+}
+
+// One iteration's search. With the errors formed ahead on the threads it
+// only reads them. On the calling thread the walk forms each error as it
+// first reads it, with a partner ahead, and tests the flags once, at the
+// end: a partner that raised no new fault kind changes nothing, which is the
+// common case. Should the search have raised a new kind, the extremal set,
+// the abscissae's states, the errors of this iteration and the flags go
+// back to what they were, and the search runs again testing each pair as
+// it forms it, so that only the faults of the errors it reads stay raised.
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
+                    SweepPool& pool) {
+  if (ahead) {
+    computeErrorsAhead(p, n, iteration, pool);
+    Search s = searchOf(p, n, deviationSign, iteration, false, false);
+    return searchNewSet(s, deviationSign);
+  }
+  EngineRows& rows = p.rows;
+  const int faultsBefore = raisedFaultKinds();
+  std::int32_t extremalBefore[extremalCapacity + 1];
+  for (std::int32_t j = 1; j <= n + 1; ++j) extremalBefore[j] = p.extremalIndices[j];
+  for (std::int32_t l = 1; l <= p.gridCount; ++l) rows.abscissaStateBefore[l] = rows.gridAbscissaState[l];
+
+  Search untested = searchOf(p, n, deviationSign, iteration, true, false);
+  const Step step = searchNewSet(untested, deviationSign);
+  const int newFaults = raisedFaultKinds() & ~faultsBefore;
+  if (newFaults == 0) return step;
+
+  std::feclearexcept(newFaults);
+  for (std::int32_t j = 1; j <= n + 1; ++j) p.extremalIndices[j] = extremalBefore[j];
+  for (std::int32_t l = 1; l <= p.gridCount; ++l) {
+    rows.gridAbscissaState[l] = rows.abscissaStateBefore[l];
+    if (rows.errorIteration[l] == iteration) rows.errorIteration[l] = 0;
+  }
+  Search tested = searchOf(p, n, deviationSign, iteration, true, true);
+  return searchNewSet(tested, deviationSign);
 }
 
 }  // namespace
