@@ -270,13 +270,22 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 }
 
 // The Lagrange weights of the extremal set, independent products: formed on
-// the pool's threads, two at a time, and a pair whose products raised a
-// fault formed again here one by one, so that the calling thread's flags
-// end as one pass leaves them.
+// the pool's threads, four or two at a time, and a block whose products
+// raised a fault formed again here one by one, so that the calling thread's
+// flags end as one pass leaves them.
 void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, SweepPool& pool) {
   bool faulted[extremalCapacity + 1];
   auto sweep = [&](std::int32_t first, std::int32_t last) {
     std::int32_t j = first;
+    for (; j + 3 <= last; j += 4) {
+      double weight[4];
+      lagrangeWeightQuad(p, j, n, stride, weight);
+      const bool blockFaulted = takeFaultFlags();
+      for (std::int32_t i = 0; i < 4; ++i) {
+        p.lagrangeWeights[j + i] = weight[i];
+        faulted[j + i] = blockFaulted;
+      }
+    }
     for (; j < last; j += 2) {
       double weight[2];
       lagrangeWeightPair(p, j, n, stride, weight);

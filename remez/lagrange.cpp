@@ -24,19 +24,40 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
   return round64Masked(1.0L / product);
 }
 
-void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
-                        double (&weight)[2]) {
-  double product[2] = {1.0, 1.0};
-  const double xk[2] = {problem.abscissae[k], problem.abscissae[k + 1]};
+namespace {
+
+// The weights of k to k + count - 1 at once: count chains of lagrangeWeight's
+// products, each with its own roundings, side by side.
+template <std::int32_t count>
+void lagrangeWeightsFrom(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                         double (&weight)[count]) {
+  double product[count];
+  double xk[count];
+  for (std::int32_t i = 0; i < count; ++i) {
+    product[i] = 1.0;
+    xk[i] = problem.abscissae[k + i];
+  }
   for (std::int32_t first = 1; first <= stride; ++first) {
     for (std::int32_t j = first; j <= m; j += stride) {
       const double xj = problem.abscissae[j];
-      if (j != k) product[0] = round64Masked(2.0L * product[0] * (static_cast<long double>(xk[0]) - xj));
-      if (j != k + 1) product[1] = round64Masked(2.0L * product[1] * (static_cast<long double>(xk[1]) - xj));
+      for (std::int32_t i = 0; i < count; ++i) {
+        if (j != k + i) product[i] = round64Masked(2.0L * product[i] * (static_cast<long double>(xk[i]) - xj));
+      }
     }
   }
-  weight[0] = round64Masked(1.0L / product[0]);
-  weight[1] = round64Masked(1.0L / product[1]);
+  for (std::int32_t i = 0; i < count; ++i) weight[i] = round64Masked(1.0L / product[i]);
+}
+
+}  // namespace
+
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]) {
+  lagrangeWeightsFrom(problem, k, m, stride, weight);
+}
+
+void lagrangeWeightQuad(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[4]) {
+  lagrangeWeightsFrom(problem, k, m, stride, weight);
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {

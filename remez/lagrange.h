@@ -21,6 +21,11 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
 void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
                         double (&weight)[2]);
 
+// The weights of k to k + 3 at once, the same way: four chains of products
+// keep the multiplier busy where two wait on their roundings.
+void lagrangeWeightQuad(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[4]);
+
 // The abscissa of a normalized frequency: cos(twoPi f), rounded to 64 bits.
 double abscissaOf(const GridProblem& problem, long double frequency);
 
