@@ -1,6 +1,7 @@
 # Run as a test: `cmake --install` into a temporary DESTDIR, once with the
 # prefix /usr/local and once with /usr. Every file lands where it belongs,
-# nothing else is installed, and the installed programs run.
+# nothing else is installed, and the installed programs run. Installs run at
+# once do not mix their files.
 #   -DBUILD=build folder -DSOURCE=source folder -DPYTHON_VERSION=3.N
 #   -DPYTHON_MODULE=1 when the Python module is built -DVERSION=x.y.z
 #   -DLIBDIR=the libraries' folder under the prefix -DHEADERS=the public headers
@@ -93,5 +94,34 @@ foreach(prefix /usr/local /usr)
     fail("prefix ${prefix}: filterdesign.pc names another prefix:\n${pc_text}")
   endif()
   file(REMOVE_RECURSE ${root} ${work}/run)
+endforeach()
+
+# Installs at once, each to a prefix and DESTDIR of its own (execute_process
+# runs the commands of a pipeline together; each writes to a log of its own,
+# not into the pipe), round after round: each gets the pkg-config file of its
+# own prefix, whole.
+set(installers 6)
+foreach(round RANGE 1 5)
+  set(commands)
+  foreach(k RANGE 1 ${installers})
+    file(MAKE_DIRECTORY ${work}/at_once/${k})
+    list(APPEND commands COMMAND sh -c "DESTDIR=\"$1\" exec \"$2\" --install \"$3\" --prefix \"$4\" \\
+         --component development > \"$1.log\" 2>&1" sh ${work}/at_once/${k} ${CMAKE_COMMAND} ${BUILD} /opt/p${k})
+  endforeach()
+  execute_process(${commands} RESULTS_VARIABLE statuses)
+  foreach(k RANGE 1 ${installers})
+    math(EXPR at "${k} - 1")
+    list(GET statuses ${at} status)
+    set(pc ${work}/at_once/${k}/opt/p${k}/${LIBDIR}/pkgconfig/filterdesign.pc)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${pc})
+      file(READ ${work}/at_once/${k}.log errors)
+      fail("round ${round}: install ${k} of ${installers} at once gave ${status}:\n${errors}")
+    endif()
+    file(READ ${pc} pc_text)
+    if(NOT pc_text MATCHES "(^|\n)prefix=/opt/p${k}\n.*Libs:")
+      fail("round ${round}: install ${k} of ${installers} at once: filterdesign.pc is\n${pc_text}")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE ${work}/at_once)
 endforeach()
 file(REMOVE_RECURSE ${work})

@@ -115,14 +115,22 @@ install(FILES ${PROJECT_BINARY_DIR}/package/filterdesignConfig.cmake
   DESTINATION ${package_folder} COMPONENT development)
 
 # The pkg-config file names the prefix given at install time (make install's
-# PREFIX, /usr in the Debian package), not the one configured.
+# PREFIX, /usr in the Debian package), not the one configured. Each install
+# writes it in a folder of its own: installs run at once (the packages, the
+# install tests, a user's DESTDIR) must not read one another's file.
 set(prefix "@prefix@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/filterdesign.pc.in ${PROJECT_BINARY_DIR}/package/filterdesign.pc.in @ONLY)
 install(CODE "
   file(READ \"${PROJECT_BINARY_DIR}/package/filterdesign.pc.in\" pc_text)
   string(REGEX REPLACE \"/+$\" \"\" pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
   string(REPLACE \"@prefix@\" \"\${pc_prefix}\" pc_text \"\${pc_text}\")
-  file(WRITE \"${PROJECT_BINARY_DIR}/package/pc/filterdesign.pc\" \"\${pc_text}\")
-  file(INSTALL \"${PROJECT_BINARY_DIR}/package/pc/filterdesign.pc\"
+  execute_process(COMMAND mktemp -d \"${PROJECT_BINARY_DIR}/package/pc.XXXXXX\"
+                  OUTPUT_VARIABLE pc_folder OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE pc_made)
+  if(NOT pc_made EQUAL 0)
+    message(FATAL_ERROR \"cannot make a folder for filterdesign.pc in ${PROJECT_BINARY_DIR}/package\")
+  endif()
+  file(WRITE \"\${pc_folder}/filterdesign.pc\" \"\${pc_text}\")
+  file(INSTALL \"\${pc_folder}/filterdesign.pc\"
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+  file(REMOVE_RECURSE \"\${pc_folder}\")
   " COMPONENT development)
