@@ -126,6 +126,30 @@ class Refusals(unittest.TestCase):
                 design = call(bands=numpy.array([0, 10, 20, 50], dtype=dtype), fs=100, exact=True)
                 self.assertTrue(numpy.array_equal(design.taps, reference.taps))
 
+    def test_lists_tuples_and_arrays_of_the_same_numbers_are_the_same_edges(self):
+        # Plain lists and tuples are read without NumPy; every form of the
+        # same numbers gives the same design, and the same refusal.
+        big = 2**56 + 1  # 50 big is an int64 that no float64 holds: rounded as NumPy rounds it
+        forms = {
+            "ints": [0, 10, 20, 50], "tuple": (0, 10, 20, 50), "mixed": [0, 10.0, 20, 50.0],
+            "numpy scalars": [numpy.float64(0), numpy.int64(10), 20, 50], "int64 array": numpy.array([0, 10, 20, 50]),
+            "big ints": [0, 10 * big, 20 * big, 50 * big],
+        }
+        for name, bands in forms.items():
+            scale = big if name == "big ints" else 1
+            expected = call(bands=numpy.array(bands, dtype=numpy.float64), fs=100.0 * scale, exact=True).taps
+            with self.subTest(form=name):
+                design = call(bands=bands, fs=100.0 * scale, exact=True)
+                self.assertTrue(numpy.array_equal(design.taps, expected))
+        for bad in ([0, 0.1, 0.2, math.nan], (0, 0.1, 0.2, math.inf), [0, 0.1, 0.2, 0.6], [0, 0.1, 0.2, 2**70],
+                    [0, -1, 0.2, 0.5], [0, 0.1, True, 0.5]):
+            with self.subTest(bands=bad):
+                with self.assertRaises(ValueError) as from_list:
+                    call(bands=bad, exact=True)
+                with self.assertRaises(ValueError) as from_array:
+                    call(bands=numpy.array(bad, dtype=numpy.float64), exact=True)
+                self.assertEqual(str(from_list.exception), str(from_array.exception))
+
     def test_weight_and_type_are_keyword_only_after_desired(self):
         with self.assertRaises(TypeError):
             firdesign.remez(11, [0, 0.125, 0.25, 0.5], [1, 0], [1, 1], "bandpass")
