@@ -312,7 +312,8 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // polynomial at the current extremal set. Sets the deviation sign: -1 when
 // the raw deviation is positive, else +1, and keeps the signed deviation in
 // `signedDeviation`. The flags are tested where a fault has to end the
-// design: before the zero-weight test and before the deviation is shown.
+// design: before the zero-weight test and before the deviation is shown;
+// the roundings between them do not wait.
 Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
                          SweepPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
@@ -328,8 +329,9 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
   double denominator = 0.0;
   std::int32_t sign = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
-    numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
-    denominator = round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
+    numerator = round64Masked(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
+    denominator =
+        round64Masked(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
     sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
@@ -340,8 +342,8 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
   std::int32_t ordinateSign = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.ordinates[j] =
-        round64(p.gridDesired[ext[j]] + static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
+    p.ordinates[j] = round64Masked(p.gridDesired[ext[j]] +
+                                   static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
     ordinateSign = -ordinateSign;
   }
   return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
