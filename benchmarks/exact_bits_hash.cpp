@@ -1,7 +1,7 @@
 // A hash of every byte the exact path gives for a fixed set of random
 // requests, to show that a change to the engine leaves its bits alone.
 //
-//   exact_bits_hash [calling|default|pool] [count] [per-design-file]
+//   exact_bits_hash [calling|default|pool] [count] [--expect=HASH] [--designs=FILE]
 //
 // calling: every design on the calling thread alone; default: the library's
 // own threads (FIRDESIGN_THREADS or one per CPU); pool: four callers at once
@@ -10,8 +10,9 @@
 // the three filter types, grid densities and iteration limits in and out of
 // range, weights from tiny to large, bands and transitions down to no width,
 // and requests every outcome refuses. The program prints one hash over all
-// designs, each design's outcome count, and (with a file name) one line per
-// design with its own hash, so that two runs can be compared line by line.
+// designs and each outcome's count; with --designs it writes one line per
+// design with its own hash, so that two runs can be compared line by line;
+// with --expect it exits with status 1 when the hash is another.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -139,10 +140,28 @@ std::uint64_t hashOf(const DesignResult& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "calling";
-  const int count = argc > 2 ? std::atoi(argv[2]) : 2000;
-  if (mode != "calling" && mode != "default" && mode != "pool") {
-    std::fprintf(stderr, "usage: exact_bits_hash [calling|default|pool] [count] [per-design-file]\n");
+  std::string mode = "calling", expected, designsFile;
+  int count = 2000;
+  int position = 0;
+  bool usage = false;
+  for (int a = 1; a < argc; ++a) {
+    const std::string argument = argv[a];
+    if (argument.rfind("--expect=", 0) == 0) {
+      expected = argument.substr(9);
+    } else if (argument.rfind("--designs=", 0) == 0) {
+      designsFile = argument.substr(10);
+    } else if (position == 0) {
+      mode = argument;
+      ++position;
+    } else if (position == 1) {
+      count = std::atoi(argument.c_str());
+      ++position;
+    } else {
+      usage = true;
+    }
+  }
+  if (usage || count < 1 || (mode != "calling" && mode != "default" && mode != "pool")) {
+    std::fprintf(stderr, "usage: exact_bits_hash [calling|default|pool] [count] [--expect=HASH] [--designs=FILE]\n");
     return 2;
   }
   Random random{20261226};
@@ -185,14 +204,20 @@ int main(int argc, char** argv) {
       std::printf("  %-28s %d\n", filterdesign::to_string(static_cast<filterdesign::DesignStatus>(s)), outcomes[s]);
     }
   }
-  if (argc > 3) {
-    std::FILE* out = std::fopen(argv[3], "w");
+  if (!designsFile.empty()) {
+    std::FILE* out = std::fopen(designsFile.c_str(), "w");
     if (out == nullptr) return 1;
     for (std::size_t i = 0; i < hashes.size(); ++i) {
       std::fprintf(out, "%zu %d %d %s %016llx\n", i, requests[i].filterLength, static_cast<int>(requests[i].type),
                    filterdesign::to_string(statuses[i]), static_cast<unsigned long long>(hashes[i]));
     }
     std::fclose(out);
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(all.value));
+  if (!expected.empty() && expected != text) {
+    std::printf("expected %s\n", expected.c_str());
+    return 1;
   }
   return 0;
 }
