@@ -6,6 +6,7 @@
 #include "io/narrowing.h"
 #include "parallel/worker_environment.h"
 #include "remez/coefficient_recovery.h"
+#include "remez/engine_sweep.h"
 #include "remez/fault_flags.h"
 #include "remez/lagrange.h"
 
@@ -298,7 +299,7 @@ void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, Sw
       faulted[j] = takeFaultFlags();
     }
   };
-  pool.sweep(1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
+  engineSweep(pool, 1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
   for (std::int32_t j = 1; j <= n; ++j) {
     if (faulted[j]) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
   }
