@@ -7,6 +7,9 @@
 //   `designs` designs, and the speed-up of eight callers over one (counter
 //   eight_over_one), against the same eight callers each on the calling
 //   thread alone (counter eight_alone_over_one_alone);
+// - the same on the extended path (designExtended), the default of the
+//   Python module, whose speed-up of eight callers over one on the shared
+//   pool is the one its threads see;
 // - the whole firdesign run of the 400-tap design at grid density 8 with a
 //   one-point response table, at every thread.
 #include <benchmark/benchmark.h>
@@ -95,6 +98,54 @@ void BM_SharedPool301(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SharedPool301)->ArgName("designs")->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Wall time of `callers` threads each making `designs` extended-path 301-tap
+// lowpass designs (edges a little apart, as a caller's would be) with
+// `options`.
+double extendedDesignsOnCallers(int callers, int designs, const filterdesign::DesignOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < callers; ++c) {
+    threads.emplace_back([&, c] {
+      for (int d = 0; d < designs; ++d) {
+        const double edge = 0.1 + 0.002 * ((c * designs + d) % 10);
+        filterdesign::FilterSpec spec;
+        spec.numtaps = 301;
+        spec.bands = {filterdesign::Band::constant(0.0, edge, 1.0, 1.0),
+                      filterdesign::Band::constant(edge + 0.03, 0.5, 0.0, 10.0)};
+        const filterdesign::Design design = filterdesign::designExtended(spec, options);
+        benchmark::DoNotOptimize(design.deviation);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SharedPoolExtended301(benchmark::State& state) {
+  const int designs = static_cast<int>(state.range(0));
+  const std::int32_t workers = filterdesign::detail::availableThreadCount() - 1;
+  DesignPool pool(workers < 0 ? 0 : workers);
+  filterdesign::DesignOptions shared;
+  shared.pool = &pool;
+  filterdesign::DesignOptions alone;
+  alone.threads = 1;
+  double one = 0, eight = 0, oneAlone = 0, eightAlone = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    one += extendedDesignsOnCallers(1, 8 * designs, shared);
+    oneAlone += extendedDesignsOnCallers(1, 8 * designs, alone);
+    eightAlone += extendedDesignsOnCallers(8, designs, alone);
+    state.ResumeTiming();
+    eight += extendedDesignsOnCallers(8, designs, shared);
+  }
+  state.counters["one_caller_s"] = one / static_cast<double>(state.iterations());
+  state.counters["eight_over_one"] = one / eight;
+  state.counters["eight_alone_over_one_alone"] = oneAlone / eightAlone;
+  state.counters["eight_over_one_alone"] = oneAlone / eight;
+}
+
+BENCHMARK(BM_SharedPoolExtended301)->ArgName("designs")->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The design, the listing with a one-point response table and its plot, the
 // coefficient file and the response file, at every thread.

@@ -5,7 +5,10 @@ pool must let the eight finish at least 6 times faster.
 The exact path is timed the same way and reported: its one thread already
 spreads each design over the shared pool, so its speedup is smaller and is
 not judged. The machine's load average is printed with the figures: 8
-threads need 8 idle cores for the full speedup.
+threads need 8 idle cores for the full speedup. On a machine whose other
+work takes those cores (a priority such as nice does not win them back
+from other sessions' work), run it ahead of that work, e.g. with
+`chrt -f 1`, to measure the module rather than the machine.
 
 Usage: PYTHONPATH=build/python python3 benchmarks/python_threads.py [designs per thread]
 Exit status 1 when the default path's speedup is below 6."""

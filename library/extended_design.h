@@ -175,9 +175,11 @@ struct Design {
 Design designExtended(const FilterSpec& filterSpec, const DesignOptions& options = {});
 
 // A pool of worker threads that any number of design calls, from any
-// threads, share; each sweep takes at most its share of the pool and the
-// calling thread always works on its own sweep. The owner creates it and
-// must keep it alive while calls use it.
+// threads, share. It keeps at most threadCount + 1 threads at work, the
+// threads of the calls in progress among them: its workers help the calls'
+// sweeps only with the threads those calls leave free, and the calling
+// thread always works on its own sweep. The owner creates it and must keep
+// it alive while calls use it.
 class DesignPool {
  public:
   explicit DesignPool(std::int32_t threadCount);  // threads in all, the callers aside; >= 0

@@ -212,17 +212,23 @@ py::object extendedRemez(std::int32_t numtaps, filterdesign::FilterType type, co
   options.iterationLimit = limit;
   options.gapTolerance = gapTolerance;
   applyThreads(threads, options);
-  filterdesign::Design result;
+  auto result = std::make_unique<filterdesign::Design>();
   {
     py::gil_scoped_release release;
-    result = filterdesign::designExtended(filterSpec, options);
+    *result = filterdesign::designExtended(filterSpec, options);
   }
   if (callbacks.failed()) callbacks.raise();
-  if (!result.hasTaps() || !leavesDesign(result.status)) {
-    raiseDesignError(result.message, filterdesign::to_string(result.status));
+  if (!result->hasTaps() || !leavesDesign(result->status)) {
+    raiseDesignError(result->message, filterdesign::to_string(result->status));
   }
-  const std::string message = result.message;
-  Design design = extendedDesignOf(result, type, arguments.fs);
+  const std::string message = result->message;
+  Design design = extendedDesignOf(*result, type, arguments.fs);
+  {
+    // Freeing the engine's result can hand the call's working memory back
+    // to the system, which takes a while: other threads run meanwhile.
+    py::gil_scoped_release release;
+    result.reset();
+  }
   design.bandTable = bandTable(arguments, type, design, designWeights(arguments, false));
   return deliver(std::move(design), strict, message, limit);
 }

@@ -194,14 +194,14 @@ TEST(DesignPool, WorkersHelpWithACallersSweep) {
 }
 
 // With calls registered, the helpers take only the threads the calls leave:
-// a pool of four keeps five threads busy at most, and none helps once the
-// calls take half of them.
+// a pool of four keeps five threads busy at most, the callers among them,
+// and none helps once the calls take all five.
 TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
   DesignPool::Impl pool(4);
   struct Case {
     int registered, idle;
   };
-  for (const Case c : {Case{1, 4}, Case{2, 3}, Case{3, 0}, Case{7, 0}}) {
+  for (const Case c : {Case{1, 4}, Case{2, 3}, Case{3, 2}, Case{4, 1}, Case{5, 0}, Case{7, 0}}) {
     const int registered = c.registered;
     SCOPED_TRACE(registered);
     std::vector<std::unique_ptr<DesignPool::Impl::Call>> calls;
@@ -222,8 +222,122 @@ TEST(DesignPool, HelpersTakeOnlyTheThreadsTheCallsInProgressLeave) {
       most = std::max(most, helpers.size());
     }
     EXPECT_LE(static_cast<int>(most), c.idle);
+    // A sweep returns once its blocks are done; its helpers count as busy
+    // until they have left it, a moment later.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pool.threadsFor(100, heavyItem) != 1 + c.idle && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
     EXPECT_EQ(pool.threadsFor(100, heavyItem), 1 + c.idle);
   }
+}
+
+// A sweep that starts while the calls take every thread gets help once a
+// call ends, without a sweep of its own to wake the pool: the workers join
+// what is open when they come free (bounded, so a fault ends the test
+// instead of hanging it).
+TEST(DesignPool, ThreadsThatComeFreeJoinASweepAlreadyUnderWay) {
+  DesignPool::Impl pool(2);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  {
+    // Both workers have started and run a block (each block waits until
+    // both have one), so that they are asleep, or on their way to sleep,
+    // when the sweep below begins. The caller's own block ends last, so
+    // that it never waits for a helper (which would make the next sweeps
+    // run alone).
+    std::mutex seen;
+    std::set<std::thread::id> workers;
+    std::atomic<int> othersDone{0};
+    auto warmUp = [&](std::int32_t, std::int32_t) {
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> lock(seen);
+          if (std::this_thread::get_id() != self) workers.insert(std::this_thread::get_id());
+          if (workers.size() == 2 || std::chrono::steady_clock::now() > deadline) break;
+        }
+        std::this_thread::yield();
+      }
+      if (std::this_thread::get_id() != self) {
+        ++othersDone;
+        return;
+      }
+      // 100 items of three threads' work: 24 blocks, 23 of them for others.
+      while (othersDone.load() < 23 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    };
+    pool.sweep(1, 100, heavyItem, warmUp);
+    ASSERT_EQ(workers.size(), 2u);
+  }
+  auto calls = std::make_unique<std::unique_ptr<DesignPool::Impl::Call>[]>(3);
+  for (int k = 0; k < 3; ++k) calls[k] = std::make_unique<DesignPool::Impl::Call>(&pool);
+  ASSERT_EQ(pool.threadsFor(100, heavyItem), 1);
+  std::atomic<int> elsewhere{0};
+  auto body = [&](std::int32_t from, std::int32_t) {
+    if (std::this_thread::get_id() != self) {
+      ++elsewhere;
+      return;
+    }
+    if (from != 1) return;
+    // The caller's first block: two of the three calls end, leaving both
+    // workers free.
+    calls[1].reset();
+    calls[2].reset();
+    while (elsewhere.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  pool.sweep(1, 100, heavyItem, body);
+  EXPECT_GT(elsewhere.load(), 0);
+}
+
+// A helper that holds its caller up (here one that sits on its block until
+// the caller has done every other block, and then for longer still) makes
+// the next sweeps run on their callers alone; help comes back after a
+// while. Bounded, so that a fault ends the test instead of hanging it.
+TEST(DesignPool, AfterAHelperHeldItsCallerUpSweepsRunOnTheirCallersForAWhile) {
+  using Clock = std::chrono::steady_clock;
+  DesignPool::Impl pool(2);
+  const std::thread::id self = std::this_thread::get_id();
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  std::atomic<bool> heldUp{false};
+  std::atomic<bool> helperIn{false};
+  std::atomic<int> blocksDone{0};
+  const auto start = Clock::now();
+  auto slowHelper = [&](std::int32_t, std::int32_t) {
+    if (std::this_thread::get_id() != self && !heldUp.exchange(true)) {
+      helperIn = true;
+      // 100 items of three threads' work: 24 blocks, 23 of them for others.
+      while (blocksDone.load() < 23 && Clock::now() < deadline) std::this_thread::yield();
+      std::this_thread::sleep_for(3 * (Clock::now() - start) + std::chrono::milliseconds(10));
+      return;
+    }
+    // The caller's first block waits for the helper to hold one.
+    if (std::this_thread::get_id() == self) {
+      while (!helperIn.load() && Clock::now() < deadline) std::this_thread::yield();
+    }
+    ++blocksDone;
+  };
+  pool.sweep(1, 100, heavyItem, slowHelper);
+  ASSERT_TRUE(heldUp.load());
+
+  // Sweeps run alone (the caller gets all 100 items at once) until one is
+  // helped again: its first block then waits for a helper.
+  int alone = 0;
+  bool helped = false;
+  for (int round = 0; round < 1000 && !helped; ++round) {
+    std::atomic<bool> elsewhere{false};
+    auto body = [&](std::int32_t from, std::int32_t to) {
+      if (std::this_thread::get_id() != self) {
+        elsewhere = true;
+      } else if (from == 1 && to == 100) {
+        ++alone;
+      } else if (from == 1) {
+        while (!elsewhere.load() && Clock::now() < deadline) std::this_thread::yield();
+      }
+    };
+    pool.sweep(1, 100, heavyItem, body);
+    helped = elsewhere.load();
+  }
+  EXPECT_GE(alone, 8);
+  EXPECT_TRUE(helped);
 }
 
 TEST(DesignPool, SweepsAllocateNothing) {
