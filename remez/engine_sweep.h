@@ -16,13 +16,18 @@ namespace filterdesign::detail {
 bool blocksRunAsCalled();
 
 // pool.sweep(first, last, itemCost, body), or body(first, last) itself
-// where the pool would put only the calling thread on the sweep and
-// blocksRunAsCalled(). The body must leave no fault flag raised when it
-// returns (each of the engine's bodies takes the flags of what it forms,
-// takeFaultFlags), so that the flags end as a sweep's restore leaves them.
+// where the sweep is too small for a second thread (below two threads'
+// minimumWorkPerThread, and the pool puts only the calling thread on it)
+// and blocksRunAsCalled(): a larger one stays the pool's, which may let
+// threads that come free join it. The body must leave no fault flag raised
+// when it returns (each of the engine's bodies takes the flags of what it
+// forms, takeFaultFlags), so that the flags end as a sweep's restore leaves
+// them.
 template <class Body>
 void engineSweep(SweepPool& pool, std::int32_t first, std::int32_t last, std::int64_t itemCost, Body& body) {
-  if (last >= first && pool.threadsFor(last - first + 1, itemCost) == 1 && blocksRunAsCalled()) {
+  const std::int32_t items = last - first + 1;
+  if (items >= 1 && sweepThreads(items, itemCost, 2, minimumWorkPerThread) == 1 &&
+      pool.threadsFor(items, itemCost) == 1 && blocksRunAsCalled()) {
     body(first, last);
   } else {
     pool.sweep(first, last, itemCost, body);
