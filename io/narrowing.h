@@ -43,6 +43,9 @@ inline double round64(long double x) {
 // is the same as round64's.
 inline double round64Masked(long double x) { return static_cast<double>(x); }
 
+// The same for round32: its value without the wait.
+inline float round32Masked(long double x) { return static_cast<float>(x); }
+
 // Converts to a 32-bit integer by truncation toward zero. A value outside
 // the 32-bit range (NaN included) is the invalid operation, as the x87
 // conversion makes it: it faults here when trapped, and otherwise raises the

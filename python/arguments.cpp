@@ -62,19 +62,55 @@ double realScalar(py::handle value, const std::string& name, bool finite) {
   return real;
 }
 
-std::vector<double> realVector(py::handle value, const std::string& name) {
-  py::object array = realArray(value, name);
-  if (array.attr("ndim").cast<int>() != 1) {
-    throw py::value_error(name + " must be one-dimensional, not of shape " + std::string(py::str(array.attr("shape"))));
-  }
-  std::vector<double> values;
-  for (py::handle item : array) {
-    const double real = item.cast<double>();
-    if (!std::isfinite(real)) {
-      throw py::value_error(name + "[" + std::to_string(values.size()) +
-                            "] = " + std::string(py::repr(py::float_(real))) + " is not finite");
+namespace {
+
+// A list or tuple of Python floats and ints within 64 bits, converted as
+// NumPy converts it (an int by the C conversion of int64 to float64), with
+// no NumPy call: the common case of every design call. False, with `values`
+// unspecified, for anything else, which goes through NumPy.
+bool plainReals(py::handle value, std::vector<double>& values) {
+  PyObject* sequence = value.ptr();
+  if (!PyList_CheckExact(sequence) && !PyTuple_CheckExact(sequence)) return false;
+  const Py_ssize_t count = PySequence_Fast_GET_SIZE(sequence);
+  PyObject** items = PySequence_Fast_ITEMS(sequence);
+  values.resize(static_cast<std::size_t>(count));
+  for (Py_ssize_t i = 0; i < count; ++i) {
+    PyObject* item = items[i];
+    if (PyFloat_CheckExact(item)) {
+      values[static_cast<std::size_t>(i)] = PyFloat_AS_DOUBLE(item);
+    } else if (PyLong_CheckExact(item)) {
+      int overflow = 0;
+      const long long integer = PyLong_AsLongLongAndOverflow(item, &overflow);
+      if (overflow != 0 || (integer == -1 && PyErr_Occurred())) {
+        PyErr_Clear();
+        return false;
+      }
+      values[static_cast<std::size_t>(i)] = static_cast<double>(integer);
+    } else {
+      return false;
     }
-    values.push_back(real);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<double> realVector(py::handle value, const std::string& name) {
+  std::vector<double> values;
+  if (!plainReals(value, values)) {
+    py::object array = realArray(value, name);
+    if (array.attr("ndim").cast<int>() != 1) {
+      throw py::value_error(name + " must be one-dimensional, not of shape " +
+                            std::string(py::str(array.attr("shape"))));
+    }
+    values.clear();
+    for (py::handle item : array) values.push_back(item.cast<double>());
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i])) {
+      throw py::value_error(name + "[" + std::to_string(i) + "] = " + std::string(py::repr(py::float_(values[i]))) +
+                            " is not finite");
+    }
   }
   return values;
 }

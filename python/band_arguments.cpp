@@ -113,9 +113,10 @@ BandArguments bandArguments(py::handle bands, py::handle desired, py::handle wei
   }
   const double nyquist = arguments.fs / 2.0;
   for (std::size_t j = 0; j < edges.size(); ++j) {
-    const std::string name = "bands[" + std::to_string(j) + "] = " + edgeText(edges[j]);
-    if (edges[j] < 0.0) throw py::value_error(name + " is below 0");
-    if (edges[j] > nyquist) throw py::value_error(name + " is above fs/2 = " + edgeText(nyquist));
+    // The edge's text is formed only for the message.
+    auto name = [&] { return "bands[" + std::to_string(j) + "] = " + edgeText(edges[j]); };
+    if (edges[j] < 0.0) throw py::value_error(name() + " is below 0");
+    if (edges[j] > nyquist) throw py::value_error(name() + " is above fs/2 = " + edgeText(nyquist));
   }
   for (std::size_t b = 0; b < bandCount; ++b) {
     const double lower = edges[2 * b], upper = edges[2 * b + 1];

@@ -6,6 +6,7 @@
 #include "io/narrowing.h"
 #include "parallel/worker_environment.h"
 #include "remez/engine_math.h"
+#include "remez/engine_sweep.h"
 #include "remez/lagrange.h"
 
 namespace filterdesign::detail {
@@ -49,7 +50,7 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
       work.sampleFaulted[j] = takeFaultFlags();
     }
   };
-  pool.sweep(1, count, cosineCost, cosines);
+  engineSweep(pool, 1, count, cosineCost, cosines);
 
   std::int32_t abscissaIndex = 1;  // where the search for the nearest abscissa goes on
   for (std::int32_t j = 1; j <= count; ++j) {
@@ -108,7 +109,7 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
       work.sampleFaulted[waiting] = takeFaultFlags();
     }
   };
-  pool.sweep(1, count, static_cast<std::int64_t>(n) * interpolationTermCost, values);
+  engineSweep(pool, 1, count, static_cast<std::int64_t>(n) * interpolationTermCost, values);
   for (std::int32_t j = 1; j <= count; ++j) {
     if (work.sampleFaulted[j]) work.sampleValues[j] = value(j);
   }
@@ -140,7 +141,7 @@ bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, Sw
     rows.transformBlockFaulted[first] = takeFaultFlags();
     for (std::int32_t u = first + 1; u <= last; ++u) rows.transformBlockFaulted[u] = false;
   };
-  pool.sweep(0, used - 1, cosineCost, sweep);
+  engineSweep(pool, 0, used - 1, cosineCost, sweep);
   for (std::int32_t u = 0; u < used; ++u) {
     if (rows.transformBlockFaulted[u]) return false;
   }
@@ -176,7 +177,7 @@ void transformSamples(GridProblem& problem, const EngineRows& work, float sample
     }
   };
   const std::int64_t termCost = formed ? tabledTermCost : cosineCost;
-  pool.sweep(1, count, static_cast<std::int64_t>(count) * termCost, sweep);
+  engineSweep(pool, 1, count, static_cast<std::int64_t>(count) * termCost, sweep);
   for (std::int32_t j = 1; j <= count; ++j) {
     if (faulted[j]) problem.cosineCoefficients[j] = coefficient(j);
   }

@@ -6,6 +6,7 @@
 #include "io/narrowing.h"
 #include "parallel/worker_environment.h"
 #include "remez/coefficient_recovery.h"
+#include "remez/engine_sweep.h"
 #include "remez/fault_flags.h"
 #include "remez/lagrange.h"
 
@@ -33,7 +34,8 @@ struct Search {
   GridProblem& problem;
   std::uint32_t iteration;  // the number the errors formed in this search carry
   bool pairs;               // the walk forms errors two at a time (none were formed ahead)
-  int knownFaults;          // with pairs: the fault kinds raised before the latest error formed
+  bool testsPairs;          // with pairs: each pair's flags are tested as it is formed
+  int knownFaults;          // with testsPairs: the fault kinds raised before the latest error formed
   std::int32_t n;           // number of extremal points
   float deviation;          // the reference level, rounded to 32 bits
   std::int32_t errorSign;   // sign the error must have at the point searched
@@ -83,9 +85,9 @@ double gridAbscissa(GridProblem& p, std::int32_t l) {
 }
 
 // (value of the polynomial - desired) x weight at grid index l, rounded to
-// 32 bits.
+// 32 bits (without the wait: the exchange runs with every exception masked).
 float weightedError(const GridProblem& p, std::int32_t l, double value) {
-  return round32((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
+  return round32Masked((static_cast<long double>(value) - p.gridDesired[l]) * p.gridWeight[l]);
 }
 
 float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
@@ -97,7 +99,8 @@ float weightedErrorAt(GridProblem& p, std::int32_t l, std::int32_t n) {
 // error early changes nothing as long as it raises no fault the flags did
 // not already hold: then both are kept (true). Otherwise the flags go back
 // to what they were, no abscissa formed here is kept, and nothing is formed
-// (false).
+// (false). Without testsPairs both are kept, and the whole search is tested
+// once it ends (exchangePoints).
 bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
   GridProblem& p = s.problem;
   EngineRows& rows = p.rows;
@@ -110,7 +113,7 @@ bool formErrorPair(Search& s, std::int32_t l, std::int32_t partner) {
   interpolateAtAbscissaPair(p, x, s.n, value);
   const float errorAtL = weightedError(p, l, value[0]);
   const float errorAtPartner = weightedError(p, partner, value[1]);
-  const int newFaults = raisedFaultKinds() & ~s.knownFaults;
+  const int newFaults = s.testsPairs ? raisedFaultKinds() & ~s.knownFaults : 0;
   if (newFaults != 0) {
     std::feclearexcept(newFaults);
     stateAtL = before[0];
@@ -138,7 +141,7 @@ float signedError(Search& s, std::int32_t l, std::int32_t partner = 0) {
     if (!paired) {
       rows.error[l] = weightedErrorAt(s.problem, l, s.n);
       rows.errorIteration[l] = s.iteration;
-      if (s.pairs) s.knownFaults = raisedFaultKinds();
+      if (s.testsPairs) s.knownFaults = raisedFaultKinds();
     }
   }
   const float e = rows.error[l];
@@ -268,13 +271,22 @@ bool extremalWeightIsZero(const GridProblem& p, std::int32_t n) {
 }
 
 // The Lagrange weights of the extremal set, independent products: formed on
-// the pool's threads, two at a time, and a pair whose products raised a
-// fault formed again here one by one, so that the calling thread's flags
-// end as one pass leaves them.
+// the pool's threads, four or two at a time, and a block whose products
+// raised a fault formed again here one by one, so that the calling thread's
+// flags end as one pass leaves them.
 void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, SweepPool& pool) {
   bool faulted[extremalCapacity + 1];
   auto sweep = [&](std::int32_t first, std::int32_t last) {
     std::int32_t j = first;
+    for (; j + 3 <= last; j += 4) {
+      double weight[4];
+      lagrangeWeightQuad(p, j, n, stride, weight);
+      const bool blockFaulted = takeFaultFlags();
+      for (std::int32_t i = 0; i < 4; ++i) {
+        p.lagrangeWeights[j + i] = weight[i];
+        faulted[j + i] = blockFaulted;
+      }
+    }
     for (; j < last; j += 2) {
       double weight[2];
       lagrangeWeightPair(p, j, n, stride, weight);
@@ -287,7 +299,7 @@ void formLagrangeWeights(GridProblem& p, std::int32_t n, std::int32_t stride, Sw
       faulted[j] = takeFaultFlags();
     }
   };
-  pool.sweep(1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
+  engineSweep(pool, 1, n, static_cast<std::int64_t>(n) * productTermCost, sweep);
   for (std::int32_t j = 1; j <= n; ++j) {
     if (faulted[j]) p.lagrangeWeights[j] = lagrangeWeight(p, j, n, stride);
   }
@@ -301,7 +313,8 @@ enum class Reference { Solved, ZeroWeight, FaultBeforeDeviation, FaultAfterDevia
 // polynomial at the current extremal set. Sets the deviation sign: -1 when
 // the raw deviation is positive, else +1, and keeps the signed deviation in
 // `signedDeviation`. The flags are tested where a fault has to end the
-// design: before the zero-weight test and before the deviation is shown.
+// design: before the zero-weight test and before the deviation is shown;
+// the roundings between them do not wait.
 Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviationSign, double& signedDeviation,
                          SweepPool& pool) {
   const std::int32_t* ext = p.extremalIndices;
@@ -317,8 +330,9 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
   double denominator = 0.0;
   std::int32_t sign = 1;
   for (std::int32_t j = 1; j <= n; ++j) {
-    numerator = round64(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
-    denominator = round64(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
+    numerator = round64Masked(numerator + static_cast<long double>(p.lagrangeWeights[j]) * p.gridDesired[ext[j]]);
+    denominator =
+        round64Masked(denominator + static_cast<long double>(sign) * p.lagrangeWeights[j] / p.gridWeight[ext[j]]);
     sign = -sign;
   }
   p.deviation = round64(static_cast<long double>(numerator) / denominator);
@@ -329,8 +343,8 @@ Reference solveReference(GridProblem& p, std::int32_t n, std::int32_t& deviation
   p.deviation = round64(static_cast<long double>(-deviationSign) * p.deviation);
   std::int32_t ordinateSign = deviationSign;
   for (std::int32_t j = 1; j <= n; ++j) {
-    p.ordinates[j] =
-        round64(p.gridDesired[ext[j]] + static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
+    p.ordinates[j] = round64Masked(p.gridDesired[ext[j]] +
+                                   static_cast<long double>(ordinateSign) * p.deviation / p.gridWeight[ext[j]]);
     ordinateSign = -ordinateSign;
   }
   return faultRaised() ? Reference::FaultAfterDeviation : Reference::Solved;
@@ -343,12 +357,10 @@ enum class Step { NextIteration, Converged };
 // The ends: none found (converged unless a point moved), only one below (the
 // set moves up a slot and drops its last point), one above (the set drops
 // its first point, and with it a point found below).
-Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
-                    SweepPool& pool) {
+Step searchNewSet(Search& s, std::int32_t deviationSign) {
+  GridProblem& p = s.problem;
+  const std::int32_t n = s.n;
   std::int32_t* ext = p.extremalIndices;
-  Search s{p, iteration, !ahead, ahead ? 0 : raisedFaultKinds(), n, round32(p.deviation), -deviationSign, 0.0f, 0, 0,
-           0, 1,         0.0f};
-  if (ahead) computeErrorsAhead(p, n, iteration, pool);
   std::int32_t firstBound = ext[1];
   std::int32_t lastBound = ext[n];
   while (s.j <= n) searchExtremalPoint(s);
@@ -399,6 +411,61 @@ Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, 
     return Step::NextIteration;
   }
   return s.changeCount > 0 ? Step::NextIteration : Step::Converged;
+}
+
+// The search's start: the level and the sign of the first point's error.
+Search searchOf(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool pairs,
+                bool testsPairs) {
+  return Search{.problem = p,
+                .iteration = iteration,
+                .pairs = pairs,
+                .testsPairs = testsPairs,
+                .knownFaults = testsPairs ? raisedFaultKinds() : 0,
+                .n = n,
+                .deviation = round32(p.deviation),
+                .errorSign = -deviationSign,
+                .comparisonLevel = 0.0f,
+                .lowerLimit = 0,
+                .upperLimit = 0,
+                .changeCount = 0,
+                .j = 1,
+                .firstErrorLevel = 0.0f};
+}
+
+// One iteration's search. With the errors formed ahead on the threads it
+// only reads them. On the calling thread the walk forms each error as it
+// first reads it, with a partner ahead, and tests the flags once, at the
+// end: a partner that raised no new fault kind changes nothing, which is the
+// common case. Should the search have raised a new kind, the extremal set,
+// the abscissae's states, the errors of this iteration and the flags go
+// back to what they were, and the search runs again testing each pair as
+// it forms it, so that only the faults of the errors it reads stay raised.
+Step exchangePoints(GridProblem& p, std::int32_t n, std::int32_t deviationSign, std::uint32_t iteration, bool ahead,
+                    SweepPool& pool) {
+  if (ahead) {
+    computeErrorsAhead(p, n, iteration, pool);
+    Search s = searchOf(p, n, deviationSign, iteration, false, false);
+    return searchNewSet(s, deviationSign);
+  }
+  EngineRows& rows = p.rows;
+  const int faultsBefore = raisedFaultKinds();
+  std::int32_t extremalBefore[extremalCapacity + 1];
+  for (std::int32_t j = 1; j <= n + 1; ++j) extremalBefore[j] = p.extremalIndices[j];
+  for (std::int32_t l = 1; l <= p.gridCount; ++l) rows.abscissaStateBefore[l] = rows.gridAbscissaState[l];
+
+  Search untested = searchOf(p, n, deviationSign, iteration, true, false);
+  const Step step = searchNewSet(untested, deviationSign);
+  const int newFaults = raisedFaultKinds() & ~faultsBefore;
+  if (newFaults == 0) return step;
+
+  std::feclearexcept(newFaults);
+  for (std::int32_t j = 1; j <= n + 1; ++j) p.extremalIndices[j] = extremalBefore[j];
+  for (std::int32_t l = 1; l <= p.gridCount; ++l) {
+    rows.gridAbscissaState[l] = rows.abscissaStateBefore[l];
+    if (rows.errorIteration[l] == iteration) rows.errorIteration[l] = 0;
+  }
+  Search tested = searchOf(p, n, deviationSign, iteration, true, true);
+  return searchNewSet(tested, deviationSign);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct EngineRows {
   // cos(twoPi grid(l)) as abscissaOf gives it, formed once per design.
   double gridAbscissae[gridCapacity + 1];
   std::uint8_t gridAbscissaState[gridCapacity + 1];
+  std::uint8_t abscissaStateBefore[gridCapacity + 1];  // the states as an iteration's search found them
   // The weighted error at grid point l, valid for the iteration numbered
   // errorIteration[l] (0: none): each error an iteration's search reads is
   // formed once.

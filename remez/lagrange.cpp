@@ -8,8 +8,9 @@ namespace filterdesign::detail {
 
 // The running product, x, each term and both sums are 64-bit variables: each
 // operation is extended and its result is rounded when it is stored. The
-// engine calls these with every exception masked, so the sums' roundings do
-// not wait (round64Masked).
+// engine calls these with every exception masked, so no rounding here waits
+// (round64Masked): a wait would only hold the next point's divisions back
+// until this one's are done.
 
 double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride) {
   double product = 1.0;
@@ -20,26 +21,47 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
       product = round64Masked(2.0L * product * (static_cast<long double>(xk) - problem.abscissae[j]));
     }
   }
-  return round64(1.0L / product);
+  return round64Masked(1.0L / product);
 }
 
-void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
-                        double (&weight)[2]) {
-  double product[2] = {1.0, 1.0};
-  const double xk[2] = {problem.abscissae[k], problem.abscissae[k + 1]};
+namespace {
+
+// The weights of k to k + count - 1 at once: count chains of lagrangeWeight's
+// products, each with its own roundings, side by side.
+template <std::int32_t count>
+void lagrangeWeightsFrom(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                         double (&weight)[count]) {
+  double product[count];
+  double xk[count];
+  for (std::int32_t i = 0; i < count; ++i) {
+    product[i] = 1.0;
+    xk[i] = problem.abscissae[k + i];
+  }
   for (std::int32_t first = 1; first <= stride; ++first) {
     for (std::int32_t j = first; j <= m; j += stride) {
       const double xj = problem.abscissae[j];
-      if (j != k) product[0] = round64Masked(2.0L * product[0] * (static_cast<long double>(xk[0]) - xj));
-      if (j != k + 1) product[1] = round64Masked(2.0L * product[1] * (static_cast<long double>(xk[1]) - xj));
+      for (std::int32_t i = 0; i < count; ++i) {
+        if (j != k + i) product[i] = round64Masked(2.0L * product[i] * (static_cast<long double>(xk[i]) - xj));
+      }
     }
   }
-  weight[0] = round64(1.0L / product[0]);
-  weight[1] = round64(1.0L / product[1]);
+  for (std::int32_t i = 0; i < count; ++i) weight[i] = round64Masked(1.0L / product[i]);
+}
+
+}  // namespace
+
+void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[2]) {
+  lagrangeWeightsFrom(problem, k, m, stride, weight);
+}
+
+void lagrangeWeightQuad(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[4]) {
+  lagrangeWeightsFrom(problem, k, m, stride, weight);
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {
-  return round64(cosl(static_cast<long double>(problem.twoPi) * frequency));
+  return round64Masked(cosl(static_cast<long double>(problem.twoPi) * frequency));
 }
 
 namespace {
@@ -57,7 +79,7 @@ double interpolateFrom(const GridProblem& problem, double x, std::int32_t m, std
     denominator = round64Masked(static_cast<long double>(denominator) + term);
     numerator = round64Masked(numerator + static_cast<long double>(term) * problem.ordinates[j]);
   }
-  return round64(static_cast<long double>(numerator) / denominator);
+  return round64Masked(static_cast<long double>(numerator) / denominator);
 }
 
 }  // namespace
@@ -88,8 +110,8 @@ void interpolateAtAbscissaPair(const GridProblem& problem, const double (&x)[2],
     numerator[0] = round64Masked(numerator[0] + static_cast<long double>(term0) * problem.ordinates[j]);
     numerator[1] = round64Masked(numerator[1] + static_cast<long double>(term1) * problem.ordinates[j]);
   }
-  value[0] = round64(static_cast<long double>(numerator[0]) / denominator[0]);
-  value[1] = round64(static_cast<long double>(numerator[1]) / denominator[1]);
+  value[0] = round64Masked(static_cast<long double>(numerator[0]) / denominator[0]);
+  value[1] = round64Masked(static_cast<long double>(numerator[1]) / denominator[1]);
 }
 
 double interpolateAt(const GridProblem& problem, std::int32_t gridIndex, std::int32_t m) {

@@ -2,7 +2,9 @@
 // The current approximating polynomial is held only by its values at the
 // extremal abscissae x = cos(2 pi f). These operations make it usable: the
 // Lagrange weight of one abscissa and the barycentric value at any abscissa
-// or grid frequency.
+// or grid frequency. They are called with every exception masked (the
+// engine's region, remez/fault_flags.h): a fault only raises its flag, and
+// their roundings do not wait for one.
 #include <cstdint>
 
 #include "remez/grid_problem.h"
@@ -18,6 +20,11 @@ double lagrangeWeight(const GridProblem& problem, std::int32_t k, std::int32_t m
 // lagrangeWeight: the two chains of products overlap.
 void lagrangeWeightPair(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
                         double (&weight)[2]);
+
+// The weights of k to k + 3 at once, the same way: four chains of products
+// keep the multiplier busy where two wait on their roundings.
+void lagrangeWeightQuad(const GridProblem& problem, std::int32_t k, std::int32_t m, std::int32_t stride,
+                        double (&weight)[4]);
 
 // The abscissa of a normalized frequency: cos(twoPi f), rounded to 64 bits.
 double abscissaOf(const GridProblem& problem, long double frequency);

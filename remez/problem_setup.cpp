@@ -15,11 +15,13 @@ constexpr std::int32_t maxCosineCount = extremalCapacity - 2;
 // The desired value and the weight at one point, the desired value first.
 // A fault already raised ends the set-up before the next call: a caller's
 // function (a user hook that stops the program, say) never runs after one.
+// Functions that may run after a fault are called without the test.
 bool evaluatePoint(const PointFunctions& functions, GridProblem& problem, std::int32_t j, float pointFrequency,
                    std::int32_t band) {
-  if (faultRaised()) return false;
+  const bool tested = !functions.mayRunAfterFault;
+  if (tested && faultRaised()) return false;
   const float desired = functions.desired(functions.context, pointFrequency, band);
-  if (faultRaised()) return false;
+  if (tested && faultRaised()) return false;
   const float weight = functions.weight(functions.context, pointFrequency, band);
   problem.gridDesired[j] = desired;
   problem.gridWeight[j] = weight;

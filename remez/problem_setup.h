@@ -36,7 +36,8 @@ bool checkGridCapacity(std::int32_t gridDensity, std::int32_t cosineCount);
 // The points of every band from problem.grid(1) on, with the desired value
 // and weight at each; sets gridCount. Fails when the construction passes the
 // arrays' capacity (a spacing below the 32-bit precision of the band), and
-// before calling a point function once a fault has been raised.
+// before calling a point function once a fault has been raised (unless the
+// functions may run after one: then the caller tests the flags).
 EngineOutcome buildBandGrid(const DesignSpec& request, const PointFunctions& functions, GridProblem& problem,
                             const ProblemShape& shape);
 

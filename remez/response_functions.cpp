@@ -45,7 +45,7 @@ float builtInWeight(void* context, float frequency, std::int32_t band) {
 
 PointFunctions builtInPointFunctions(const DesignSpec& request) {
   // The context is only read.
-  return {builtInDesired, builtInWeight, const_cast<DesignSpec*>(&request)};
+  return {builtInDesired, builtInWeight, const_cast<DesignSpec*>(&request), true};
 }
 
 }  // namespace filterdesign::detail

@@ -31,6 +31,12 @@ struct PointFunctions {
   float (*desired)(void* context, float frequency, std::int32_t band);
   float (*weight)(void* context, float frequency, std::int32_t band);
   void* context;
+  // The functions only compute (the built-in ones): called after a fault
+  // they do nothing but compute on, and the set-up, which ends as
+  // BrokeDownInRounding after any fault, tests the flags once instead of
+  // before each call. A caller's own may do more (a hook that stops the
+  // program) and is never called after a fault.
+  bool mayRunAfterFault = false;
 };
 
 // desiredResponse and weightFunction over `request`, which must outlive the

@@ -106,7 +106,8 @@ TEST(InterpolateAt, AtAnAbscissaItselfGivesItsOrdinate) {
 
 // The pairs give the bits of two single calls, for every pair of weights and
 // for pairs of abscissae among which one or both fall on an extremal
-// abscissa, before, at or after the other's.
+// abscissa, before, at or after the other's; the weights' quads those of
+// four single calls.
 TEST(Pairs, GiveTheBitsOfTwoSingleCalls) {
   std::vector<double> frequencies;
   for (int j = 0; j < 40; ++j) frequencies.push_back(0.5 * j / 39.0 + (j % 3) * 1e-4);
@@ -118,6 +119,10 @@ TEST(Pairs, GiveTheBitsOfTwoSingleCalls) {
       lagrangeWeightPair(*p, k, m, stride, weight);
       EXPECT_EQ(weight[0], lagrangeWeight(*p, k, m, stride)) << k;
       EXPECT_EQ(weight[1], lagrangeWeight(*p, k + 1, m, stride)) << k + 1;
+      if (k + 3 > m) continue;
+      double quad[4];
+      lagrangeWeightQuad(*p, k, m, stride, quad);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(quad[i], lagrangeWeight(*p, k + i, m, stride)) << k + i;
     }
   }
   for (int j = 1; j <= m; ++j) {

@@ -126,6 +126,29 @@ class Refusals(unittest.TestCase):
                 design = call(bands=numpy.array([0, 10, 20, 50], dtype=dtype), fs=100, exact=True)
                 self.assertTrue(numpy.array_equal(design.taps, reference.taps))
 
+    def test_lists_tuples_and_arrays_of_the_same_numbers_are_the_same_values(self):
+        # Plain lists and tuples are read without NumPy; every form of the
+        # same numbers gives the same values, and the same refusal.
+        forms = ([0, 10, 20, 50], (0, 10, 20, 50), [0, 10.0, 20, 50.0], [numpy.float64(0), numpy.int64(10), 20, 50])
+        for bands in forms:
+            with self.subTest(bands=bands):
+                expected = call(bands=numpy.array(bands, dtype=numpy.float64), fs=100, exact=True).taps
+                self.assertTrue(numpy.array_equal(call(bands=bands, fs=100, exact=True).taps, expected))
+        # Ints that a float32 or a truncation would change, rounded to float64
+        # as NumPy rounds them; the taps' sum is the response at 0.
+        taps = [2**30 + 1, 3, 2**62 + 2**9 + 1, -5, 0.25, -(2**53) - 1]
+        for form in (taps, tuple(taps)):
+            expected = firdesign.freqz(numpy.array(taps, dtype=numpy.float64), [0.0, 0.1])[1]
+            self.assertTrue(numpy.array_equal(firdesign.freqz(form, [0.0, 0.1])[1], expected))
+        for bad in ([0, 0.1, 0.2, math.nan], (0, 0.1, 0.2, math.inf), [0, 0.1, 0.2, 0.6], [0, 0.1, 0.2, 2**70],
+                    [0, -1, 0.2, 0.5], [0, 0.1, True, 0.5]):
+            with self.subTest(bands=bad):
+                with self.assertRaises(ValueError) as from_list:
+                    call(bands=bad, exact=True)
+                with self.assertRaises(ValueError) as from_array:
+                    call(bands=numpy.array(bad, dtype=numpy.float64), exact=True)
+                self.assertEqual(str(from_list.exception), str(from_array.exception))
+
     def test_weight_and_type_are_keyword_only_after_desired(self):
         with self.assertRaises(TypeError):
             firdesign.remez(11, [0, 0.125, 0.25, 0.5], [1, 0], [1, 1], "bandpass")
