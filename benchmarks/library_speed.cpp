@@ -109,11 +109,11 @@ double extendedDesignsOnCallers(int callers, int designs, const filterdesign::De
     threads.emplace_back([&, c] {
       for (int d = 0; d < designs; ++d) {
         const double edge = 0.1 + 0.002 * ((c * designs + d) % 10);
-        filterdesign::FilterSpec spec;
-        spec.numtaps = 301;
-        spec.bands = {filterdesign::Band::constant(0.0, edge, 1.0, 1.0),
-                      filterdesign::Band::constant(edge + 0.03, 0.5, 0.0, 10.0)};
-        const filterdesign::Design design = filterdesign::designExtended(spec, options);
+        filterdesign::FilterSpec filterSpec;
+        filterSpec.numtaps = 301;
+        filterSpec.bands = {filterdesign::Band::constant(0.0, edge, 1.0, 1.0),
+                            filterdesign::Band::constant(edge + 0.03, 0.5, 0.0, 10.0)};
+        const filterdesign::Design design = filterdesign::designExtended(filterSpec, options);
         benchmark::DoNotOptimize(design.deviation);
       }
     });
