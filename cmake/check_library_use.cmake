@@ -77,7 +77,10 @@ if(MODE STREQUAL "symbols")
   endif()
   foreach(library ${libraries})
     set(tables -g)
-    if(library MATCHES "\\.so")
+    # The file's own name, not its folder's: a scratch folder such as
+    # /tmp/tmp.soXXXXXX must not make the archive a shared library.
+    get_filename_component(library_name ${library} NAME)
+    if(library_name MATCHES "\\.so(\\.|$)")
       list(APPEND tables -D)
     endif()
     foreach(table ${tables})

@@ -2,7 +2,13 @@
 # `work`, removed when a check fails, and run(), which runs a command and
 # fails the check, with its output, when the command fails. Included by
 # those scripts (cmake -P) before their first step.
-execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+# -DSCRATCH_PARENT=folder puts `work` there instead of in TMPDIR.
+if(SCRATCH_PARENT)
+  file(MAKE_DIRECTORY ${SCRATCH_PARENT})
+  execute_process(COMMAND mktemp -d -p ${SCRATCH_PARENT} OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
 
 macro(fail text)
   file(REMOVE_RECURSE ${work})

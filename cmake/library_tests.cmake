@@ -29,5 +29,11 @@ foreach(mode symbols find_package pkg_config add_subdirectory fetchcontent witho
             -DPKG_CONFIG=${PKG_CONFIG_PROGRAM} -DCXX=${CMAKE_CXX_COMPILER} "-DUSER_FLAGS=${user_flags}"
             -P ${PROJECT_SOURCE_DIR}/cmake/check_library_use.cmake)
 endforeach()
+# The symbol check once more from a scratch folder whose path holds ".so.":
+# only the libraries' own names tell an archive from a shared library.
+add_test(NAME library.symbols_in_a_folder_named_so
+  COMMAND ${CMAKE_COMMAND} -DMODE=symbols -DBUILD=${PROJECT_BINARY_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}
+          -DNM=${NM_PROGRAM} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
+          -DSCRATCH_PARENT=${PROJECT_BINARY_DIR}/scratch.so.1 -P ${PROJECT_SOURCE_DIR}/cmake/check_library_use.cmake)
 # The embedding builds compile the library again: give them time under load.
 set_tests_properties(library.add_subdirectory library.fetchcontent PROPERTIES TIMEOUT 900)
