@@ -441,7 +441,7 @@ TEST_F(ToolOutput, ClosedStandardDescriptors) {
 }
 
 // The processor time (user and system) of the children waited for so far.
-double childrenCpuSeconds() {
+[[maybe_unused]] double childrenCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
