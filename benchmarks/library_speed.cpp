@@ -76,25 +76,36 @@ double designsOnCallers(int callers, int designs, const ExecutionOptions& execut
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_SharedPool301(benchmark::State& state) {
+// The same work, 8 x `designs` designs, from one caller and from eight at
+// once, on the shared pool (`shared`) and each on its calling thread alone
+// (`alone`); only the eight callers on the pool are timed, and the counters
+// give the speed-ups. `onCallers(callers, designs, options)` makes the
+// designs and returns their wall time.
+template <typename Options>
+void timeEightCallersAgainstOne(benchmark::State& state, double (*onCallers)(int, int, const Options&),
+                                const Options& shared, const Options& alone) {
   const int designs = static_cast<int>(state.range(0));
-  const std::int32_t workers = filterdesign::detail::availableThreadCount() - 1;
-  DesignPool pool(workers < 0 ? 0 : workers);
-  const ExecutionOptions shared{&pool, 0};
-  const ExecutionOptions alone{nullptr, 1};
   double one = 0, eight = 0, oneAlone = 0, eightAlone = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    one += designsOnCallers(1, 8 * designs, shared);
-    oneAlone += designsOnCallers(1, 8 * designs, alone);
-    eightAlone += designsOnCallers(8, designs, alone);
+    one += onCallers(1, 8 * designs, shared);
+    oneAlone += onCallers(1, 8 * designs, alone);
+    eightAlone += onCallers(8, designs, alone);
     state.ResumeTiming();
-    eight += designsOnCallers(8, designs, shared);
+    eight += onCallers(8, designs, shared);
   }
   state.counters["one_caller_s"] = one / static_cast<double>(state.iterations());
   state.counters["eight_over_one"] = one / eight;
   state.counters["eight_alone_over_one_alone"] = oneAlone / eightAlone;
   state.counters["eight_over_one_alone"] = oneAlone / eight;
+}
+
+void BM_SharedPool301(benchmark::State& state) {
+  const std::int32_t workers = filterdesign::detail::availableThreadCount() - 1;
+  DesignPool pool(workers < 0 ? 0 : workers);
+  const ExecutionOptions shared{&pool, 0};
+  const ExecutionOptions alone{nullptr, 1};
+  timeEightCallersAgainstOne(state, designsOnCallers, shared, alone);
 }
 
 BENCHMARK(BM_SharedPool301)->ArgName("designs")->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -123,26 +134,13 @@ double extendedDesignsOnCallers(int callers, int designs, const filterdesign::De
 }
 
 void BM_SharedPoolExtended301(benchmark::State& state) {
-  const int designs = static_cast<int>(state.range(0));
   const std::int32_t workers = filterdesign::detail::availableThreadCount() - 1;
   DesignPool pool(workers < 0 ? 0 : workers);
   filterdesign::DesignOptions shared;
   shared.pool = &pool;
   filterdesign::DesignOptions alone;
   alone.threads = 1;
-  double one = 0, eight = 0, oneAlone = 0, eightAlone = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    one += extendedDesignsOnCallers(1, 8 * designs, shared);
-    oneAlone += extendedDesignsOnCallers(1, 8 * designs, alone);
-    eightAlone += extendedDesignsOnCallers(8, designs, alone);
-    state.ResumeTiming();
-    eight += extendedDesignsOnCallers(8, designs, shared);
-  }
-  state.counters["one_caller_s"] = one / static_cast<double>(state.iterations());
-  state.counters["eight_over_one"] = one / eight;
-  state.counters["eight_alone_over_one_alone"] = oneAlone / eightAlone;
-  state.counters["eight_over_one_alone"] = oneAlone / eight;
+  timeEightCallersAgainstOne(state, extendedDesignsOnCallers, shared, alone);
 }
 
 BENCHMARK(BM_SharedPoolExtended301)->ArgName("designs")->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(3);
