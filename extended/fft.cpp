@@ -14,14 +14,14 @@ void FourierTransform::allocate(std::int64_t powerOfTwoLength) {
   twiddleCos.resize(half);
   twiddleSin.resize(half);
   // The first eighth of the turn in extended precision, each as the product
-  // of a coarse and a fine rotation (k = a * step + b) from the polynomial
-  // sine and cosine in turns: their rounding, a few parts in 1e19, stays far below
+  // of a coarse and a fine rotation (k = a * step + b) from the sine and
+  // cosine in turns: their rounding, a few parts in 1e19, stays far below
   // the 64-bit twiddles' own; the rest by the symmetries about an eighth
   // and a quarter turn.
   const std::size_t eighth = length >= 8 ? static_cast<std::size_t>(length / 8) : half;
   constexpr std::size_t step = 64;
   const auto turnsOf = [&](std::size_t k) {
-    return polynomialSinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+    return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
   };
   SinCos fine[step];
   for (std::size_t b = 0; b < step; ++b) fine[b] = turnsOf(b);
