@@ -35,13 +35,45 @@ void buildSeriesGrid(const long double* x, const long double* weight, const long
     return;
   }
   // T_k(x) by its recurrence in extended precision: the rounding grows as
-  // k^2 near x = +-1, below a 64-bit unit for k < seriesTermLimit.
+  // k^2 near x = +-1, below a 64-bit unit for k < seriesTermLimit. Two
+  // rows at a time, each by its own recurrence as alone: the two chains of
+  // dependent products do not wait on one another (more than two no longer
+  // fit the x87 registers).
   long double largest = 0.0L, weighted = 0.0L;
   for (std::int32_t j = 0; j < points; ++j) {
     series.weight[static_cast<std::size_t>(j)] = static_cast<double>(weight[j]);
     series.desired[static_cast<std::size_t>(j)] = static_cast<double>(desired[j]);
-    weighted = fmaxl(weighted, weight[j] * fabsl(desired[j]));
-    double* row = &series.table[static_cast<std::size_t>(j) * static_cast<std::size_t>(terms)];
+    const long double w = weight[j] * fabsl(desired[j]);
+    if (w > weighted) weighted = w;  // as fmaxl: a NaN is passed over
+    if (weight[j] > largest) largest = weight[j];
+  }
+  const auto rowOf = [&](std::int32_t row) {
+    return &series.table[static_cast<std::size_t>(row) * static_cast<std::size_t>(terms)];
+  };
+  std::int32_t j = 0;
+  for (; j + 1 < points; j += 2) {
+    double* row0 = rowOf(j);
+    double* row1 = rowOf(j + 1);
+    const long double x0 = x[j], x1 = x[j + 1];
+    long double before0 = 1.0L, now0 = x0, before1 = 1.0L, now1 = x1;
+    row0[0] = row1[0] = 1.0;
+    if (terms > 1) {
+      row0[1] = static_cast<double>(x0);
+      row1[1] = static_cast<double>(x1);
+    }
+    for (std::int32_t k = 2; k < terms; ++k) {
+      const long double next0 = 2.0L * x0 * now0 - before0;
+      const long double next1 = 2.0L * x1 * now1 - before1;
+      before0 = now0;
+      now0 = next0;
+      before1 = now1;
+      now1 = next1;
+      row0[k] = static_cast<double>(next0);
+      row1[k] = static_cast<double>(next1);
+    }
+  }
+  if (j < points) {
+    double* row = rowOf(j);
     const long double xj = x[j];
     long double before = 1.0L, now = xj;
     row[0] = 1.0;
@@ -52,7 +84,6 @@ void buildSeriesGrid(const long double* x, const long double* weight, const long
       now = next;
       row[k] = static_cast<double>(next);
     }
-    if (weight[j] > largest) largest = weight[j];
   }
   if (terms > 1) {
     const std::int32_t period = 2 * (terms - 1);
@@ -114,12 +145,31 @@ bool seriesFromReference(const Reference& reference, SeriesGrid& series) {
   // barycentric form, which n samples cannot hold: its size at the
   // reference points.
   long double miss = 0.0L;
-  for (std::int32_t k = 0; k < reference.count; ++k) {
+  const auto missAt = [&](std::int32_t k, long double value) {
     const long double weight = reference.weight[k];
-    const long double off = fabsl(seriesAt(series, reference.x[k]) - reference.value[k]);
+    const long double off = fabsl(value - reference.value[k]);
     // (A pinned point's weight is infinite: its miss counts at the grid's largest.)
-    miss = fmaxl(miss, (std::isfinite(weight) ? weight : series.largestWeight) * off);
+    const long double weighted = (std::isfinite(weight) ? weight : series.largestWeight) * off;
+    if (weighted > miss) miss = weighted;  // as fmaxl: a NaN is passed over
+  };
+  // Two points at a time, each by Clenshaw's recurrence as seriesAt runs
+  // it: the two chains do not wait on one another.
+  std::int32_t k = 0;
+  for (; k + 1 < reference.count; k += 2) {
+    const long double x0 = reference.x[k], x1 = reference.x[k + 1];
+    long double b10 = 0.0L, b20 = 0.0L, b11 = 0.0L, b21 = 0.0L;
+    for (std::int32_t t = n - 1; t >= 1; --t) {
+      const long double next0 = a[t] + 2.0L * x0 * b10 - b20;
+      const long double next1 = a[t] + 2.0L * x1 * b11 - b21;
+      b20 = b10;
+      b10 = next0;
+      b21 = b11;
+      b11 = next1;
+    }
+    missAt(k, a[0] + x0 * b10 - b20);
+    missAt(k + 1, a[0] + x1 * b11 - b21);
   }
+  if (k < reference.count) missAt(k, seriesAt(series, reference.x[k]));
   series.referenceMiss = miss;
   return std::isfinite(miss);
 }
