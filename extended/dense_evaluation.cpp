@@ -44,12 +44,13 @@ void DenseStorage::allocate(std::int64_t powerOfTwoLength, long double lowest, l
                             std::int32_t numtaps) {
   length = powerOfTwoLength;
   const std::int64_t chunk = length < fftChunkLimit ? length : fftChunkLimit;
-  fft.allocate(chunk);
   firstIndex = static_cast<std::int64_t>(ceill(lowest * static_cast<long double>(length)));
   lastIndex = static_cast<std::int64_t>(floorl(highest * static_cast<long double>(length)));
   const std::int64_t count = densePointCount(length, lowest, highest);
   direct = directIsCheaper(length, count, numtaps);
-  // The direct sums need only the twiddle table.
+  // The direct sums need no transform: only the cosines of the quarter wave.
+  if (!direct) fft.allocate(chunk);
+  quarter = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(direct ? length / 4 + 1 : 0));
   const auto transformSize = static_cast<std::size_t>(direct ? 0 : chunk);
   re = std::make_unique_for_overwrite<double[]>(transformSize);
   im = std::make_unique_for_overwrite<double[]>(transformSize);
@@ -98,12 +99,17 @@ bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& stor
   const auto half = static_cast<std::size_t>(length / 2);
   const std::int64_t wrap = length - 1;
   double* turn = storage.turn.get();
-  const double* cosTable = storage.fft.twiddleCos.data();
-  const double* sinTable = storage.fft.twiddleSin.data();  // -sin(2 pi k / length)
-  for (std::size_t k = 0; k < half; ++k) {
-    turn[k] = shape.antisymmetric ? -sinTable[k] : cosTable[k];
-    turn[k + half] = shape.antisymmetric ? sinTable[k] : -cosTable[k];
+  // cos (sin) 2 pi k / length over the first half turn from the quarter
+  // wave q (sin k = q[quarter - k], cos(quarter + k) = -sin k, sin(quarter +
+  // k) = cos k), the second half its negation.
+  quarterWaveCosines(length, storage.quarter.get());
+  const double* q = storage.quarter.get();
+  const std::size_t quarter = half / 2;
+  for (std::size_t k = 0; k <= quarter; ++k) {
+    turn[k] = shape.antisymmetric ? q[quarter - k] : q[k];
+    if (k > 0 && k < quarter) turn[half - k] = shape.antisymmetric ? turn[k] : -turn[k];
   }
+  for (std::size_t k = 0; k < half; ++k) turn[k + half] = -turn[k];
   double* terms = storage.terms.get();
   for (std::int32_t m = 1; m <= M; ++m) terms[m] = 2.0 * taps[M - m];
   const double centre = shape.antisymmetric ? 0.0 : taps[M];
@@ -276,8 +282,12 @@ Span spanOf(const DenseStorage& storage, long double low, long double high) {
   const long double top = high * length;
   auto j = static_cast<std::int64_t>(floorl(low * length)) + 1;
   if (j < storage.firstIndex) j = storage.firstIndex;
-  std::int64_t end = j;
-  while (end <= storage.lastIndex && static_cast<long double>(end) < top) ++end;
+  // The first dense point at or above high (none past the last), and none
+  // before j.
+  const long double above = ceill(top);
+  std::int64_t end = above < static_cast<long double>(storage.lastIndex + 1) ? static_cast<std::int64_t>(above)
+                                                                             : storage.lastIndex + 1;
+  if (end < j) end = j;
   span.first = j;
   span.count = static_cast<std::int32_t>(end - j) + 2;
   span.amplitude = storage.amplitude.get() + (j - storage.firstIndex);

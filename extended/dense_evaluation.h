@@ -30,14 +30,15 @@ inline constexpr std::int64_t denseLengthBound = std::int64_t{1} << 40;
 struct DenseStorage {
   std::int64_t length = 0;  // dense points per unit of frequency: f = j / length
   std::int64_t firstIndex = 0, lastIndex = -1;
-  bool direct = false;  // odd length, few terms: the amplitudes as direct sums, not by the transform
-  FourierTransform fft;
+  bool direct = false;   // odd length, few terms: the amplitudes as direct sums, not by the transform
+  FourierTransform fft;  // unused by the direct sums
   // Written before they are read: left uninitialised, so that a call pays
   // only for the points it fills.
   std::unique_ptr<double[]> re, im;
   std::unique_ptr<double[]> amplitude;  // at j = firstIndex..lastIndex
   std::unique_ptr<double[]> terms;      // the direct sums' 2 x tap, by term
   std::unique_ptr<double[]> turn;       // and their cos (sin) 2 pi k / length, k < length
+  std::unique_ptr<double[]> quarter;    // cos 2 pi k / length, k <= length / 4, for the direct sums
   std::unique_ptr<double[]> value;      // a band's or a gap's samples, its ends included
   std::unique_ptr<std::int32_t[]> candidates;
   std::unique_ptr<long double[]> peakValue, peakDeviation, peakFrequency;

@@ -8,42 +8,62 @@
 
 namespace filterdesign::detail::extended {
 
+namespace {
+
+// sin and cos of 2 pi k / length for k = 0 .. last (at most an eighth of the
+// turn) in extended precision, each as the product of a coarse and a fine
+// rotation (k = a * step + b) from the polynomial sine and cosine in turns:
+// their rounding, a few parts in 1e19, stays far below the 64-bit values'
+// own.
+template <class Store>
+void firstEighth(std::int64_t length, std::size_t last, Store store) {
+  constexpr std::size_t step = 64;
+  const auto turnsOf = [&](std::size_t k) {
+    return polynomialSinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+  };
+  SinCos fine[step];
+  for (std::size_t b = 0; b < step && b <= last; ++b) fine[b] = turnsOf(b);
+  SinCos coarse = fine[0];
+  for (std::size_t k = 0; k <= last; ++k) {
+    const std::size_t b = k % step;
+    if (b == 0) coarse = turnsOf(k);
+    store(k, coarse.sin * fine[b].cos + coarse.cos * fine[b].sin, coarse.cos * fine[b].cos - coarse.sin * fine[b].sin);
+  }
+}
+
+}  // namespace
+
+void quarterWaveCosines(std::int64_t length, double* quarter) {
+  const auto eighth = static_cast<std::size_t>(length / 8);
+  const std::size_t last = 2 * eighth;
+  // cos of k up to the eighth; sin of k there is cos of quarter - k.
+  firstEighth(length, eighth, [&](std::size_t k, long double sine, long double cosine) {
+    quarter[k] = static_cast<double>(cosine);
+    if (last - k != k) quarter[last - k] = static_cast<double>(sine);
+  });
+}
+
 void FourierTransform::allocate(std::int64_t powerOfTwoLength) {
   length = powerOfTwoLength;
   const auto half = static_cast<std::size_t>(length / 2);
   twiddleCos.resize(half);
   twiddleSin.resize(half);
-  // The first eighth of the turn in extended precision, each as the product
-  // of a coarse and a fine rotation (k = a * step + b) from the sine and
-  // cosine in turns: their rounding, a few parts in 1e19, stays far below
-  // the 64-bit twiddles' own; the rest by the symmetries about an eighth
-  // and a quarter turn.
-  const std::size_t eighth = length >= 8 ? static_cast<std::size_t>(length / 8) : half;
-  constexpr std::size_t step = 64;
-  const auto turnsOf = [&](std::size_t k) {
-    return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
-  };
-  SinCos fine[step];
-  for (std::size_t b = 0; b < step; ++b) fine[b] = turnsOf(b);
-  SinCos coarse = fine[0];
-  for (std::size_t k = 0; k < half && k <= eighth; ++k) {
-    const std::size_t b = k % step;
-    if (b == 0) coarse = turnsOf(k);
-    const SinCos w{coarse.sin * fine[b].cos + coarse.cos * fine[b].sin,
-                   coarse.cos * fine[b].cos - coarse.sin * fine[b].sin};
-    twiddleCos[k] = static_cast<double>(w.cos);
-    twiddleSin[k] = static_cast<double>(-w.sin);
+  if (length < 8) {
+    firstEighth(length, half == 0 ? 0 : half - 1, [&](std::size_t k, long double sine, long double cosine) {
+      if (k >= half) return;
+      twiddleCos[k] = static_cast<double>(cosine);
+      twiddleSin[k] = static_cast<double>(-sine);
+    });
+    return;
   }
-  if (length >= 8) {
-    const std::size_t quarter = 2 * eighth;
-    for (std::size_t k = eighth + 1; k <= quarter; ++k) {
-      twiddleCos[k] = -twiddleSin[quarter - k];
-      twiddleSin[k] = -twiddleCos[quarter - k];
-    }
-    for (std::size_t k = quarter + 1; k < half; ++k) {
-      twiddleCos[k] = twiddleSin[k - quarter];
-      twiddleSin[k] = -twiddleCos[k - quarter];
-    }
+  // The quarter wave, then the rest of the half turn by the symmetry about
+  // a quarter turn: cos(q + k) = -sin(k), sin(q + k) = cos(k).
+  const std::size_t quarter = half / 2;
+  quarterWaveCosines(length, twiddleCos.data());
+  for (std::size_t k = 0; k <= quarter; ++k) twiddleSin[k] = -twiddleCos[quarter - k];
+  for (std::size_t k = quarter + 1; k < half; ++k) {
+    twiddleCos[k] = twiddleSin[k - quarter];
+    twiddleSin[k] = -twiddleCos[k - quarter];
   }
 }
 

@@ -7,6 +7,12 @@
 
 namespace filterdesign::detail::extended {
 
+// cos(2 pi k / length) for k = 0 .. length / 4 into quarter[0 .. length / 4]
+// (length / 4 + 1 values), for a power-of-two length of at least 8: the
+// first eighth of the turn from extended precision, the rest of the quarter
+// by the symmetry about an eighth. The values the twiddles are made of.
+void quarterWaveCosines(std::int64_t length, double* quarter);
+
 struct FourierTransform {
   std::int64_t length = 0;
   std::vector<double> twiddleCos, twiddleSin;  // length / 2 each

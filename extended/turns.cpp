@@ -114,7 +114,9 @@ SinCos placedInQuarter(const QuarterAngle& q, long double s, long double c) {
 
 SinCos sinCosTurns(long double t) {
   const QuarterAngle q = reduceTurns(t);
-  return placedInQuarter(q, sinKernel(q.angle), cosKernel(q.angle));
+  long double s, c;
+  sincosl(q.angle, &s, &c);
+  return placedInQuarter(q, s, c);
 }
 
 long double cosTurns(long double t) {
@@ -123,7 +125,7 @@ long double cosTurns(long double t) {
   // the reflection swaps them).
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 1.0L || q.quarters == 3.0L) != q.reflected;
-  const long double value = wantSine ? sinKernel(q.angle) : cosKernel(q.angle);
+  const long double value = wantSine ? sinl(q.angle) : cosl(q.angle);
   return q.quarters == 1.0L || q.quarters == 2.0L ? -value : value;
 }
 
@@ -132,8 +134,15 @@ long double sinTurns(long double t) {
   // reduced angle's.
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 0.0L || q.quarters == 2.0L) != q.reflected;
-  const long double value = wantSine ? sinKernel(q.angle) : cosKernel(q.angle);
+  const long double value = wantSine ? sinl(q.angle) : cosl(q.angle);
   return q.quarters == 2.0L || q.quarters == 3.0L ? -value : value;
+}
+
+SinCos polynomialSinCosTurns(long double t) {
+  // As sinCosTurns, the reduced angle's sine and cosine from the
+  // polynomials.
+  const QuarterAngle q = reduceTurns(t);
+  return placedInQuarter(q, sinKernel(q.angle), cosKernel(q.angle));
 }
 
 }  // namespace filterdesign::detail::extended

@@ -36,6 +36,7 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       const SinCos got = sinCosTurns(t);
       const long double cosine = cosTurns(t);
       const long double sine = sinTurns(t);
+      const SinCos polynomial = polynomialSinCosTurns(t);
       std::fesetround(FE_TONEAREST);
       SCOPED_TRACE(testing::Message() << "t = " << static_cast<double>(t) << ", mode " << mode);
       EXPECT_NEAR(static_cast<double>(got.sin), static_cast<double>(want.sin), 1e-17);
@@ -48,15 +49,17 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       const long double angle = 2.0L * pi * fabsl(t - floorl(t));
       EXPECT_LE(fabsl(got.sin - want.sin), 4 * LDBL_EPSILON * fmaxl(fabsl(want.sin), angle));
       EXPECT_LE(fabsl(got.cos - want.cos), 4 * LDBL_EPSILON * fmaxl(fabsl(want.cos), angle));
+      EXPECT_LE(fabsl(polynomial.sin - got.sin), 4 * LDBL_EPSILON * fmaxl(fabsl(got.sin), 1e-300L));
+      EXPECT_LE(fabsl(polynomial.cos - got.cos), 4 * LDBL_EPSILON * fmaxl(fabsl(got.cos), 1e-300L));
     }
   }
 }
 
-// Up to an eighth of a turn both take the sine and cosine of the same
-// angle, 2 pi t: the polynomials (0.76 of a unit) and the library (0.53)
-// differ by less than 1.3 units of each value anywhere on it. The whole
-// eighth, densely, and the last stretch below it, where cos's leading
-// difference 1 - a^2 / 2 loses most to its rounding.
+// Up to an eighth of a turn the polynomials and the library take the sine
+// and cosine of the same angle, 2 pi t: the polynomials (0.76 of a unit)
+// and the library (0.53) differ by less than 1.3 units of each value
+// anywhere on it. The whole eighth, densely, and the last stretch below it,
+// where cos's leading difference 1 - a^2 / 2 loses most to its rounding.
 TEST(ExtendedTurns, WithinOneAndAThirdUnitsOfTheLibraryOnTheFirstEighth) {
   long double worstSin = 0.0L, worstCos = 0.0L;
   auto unitOf = [](long double v) {
@@ -66,7 +69,7 @@ TEST(ExtendedTurns, WithinOneAndAThirdUnitsOfTheLibraryOnTheFirstEighth) {
   };
   for (std::int32_t i = 1; i <= 200000; ++i) {
     const long double t = i <= 100000 ? 0.125L * i / 100000 : 0.1L + 0.025L * (i - 100000) / 100000;
-    const SinCos got = sinCosTurns(t);
+    const SinCos got = polynomialSinCosTurns(t);
     const SinCos want = reference(t);
     worstSin = fmaxl(worstSin, fabsl(got.sin - want.sin) / unitOf(want.sin));
     worstCos = fmaxl(worstCos, fabsl(got.cos - want.cos) / unitOf(want.cos));
