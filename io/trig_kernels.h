@@ -31,14 +31,14 @@ inline constexpr long double sinTerms[] = {
 
 // cos a and sin a for 0 <= a <= pi / 4 by their Taylor polynomials: the
 // first terms left out are below 5e-24 and 2e-22 of 1, far under the
-// format's unit of 1.1e-19, and Horner's scheme in a^2 rounds each to
-// about one unit. A few times faster than the library's long double
-// kernels, which the designs call many thousand times.
+// format's unit of 1.1e-19. Within 0.76 of a unit (the library's long
+// double kernels: 0.53), and several times faster: the designs call them
+// many thousand times.
 // cos a = 1 - a^2 / 2 + a^4 q(a^2): the leading difference rounded once,
-// its own rounding error recovered exactly (1 >= a^2 / 2) and added back
-// with the small rest, so that the result is within little more than half a
-// unit. q as two polynomials in a^4 of its even and odd terms: two chains
-// of half the length, which the processor runs side by side.
+// its own rounding error recovered exactly (1 >= a^2 / 2: head + lost is
+// 1 - a^2 / 2) and added back with the small rest. q as two polynomials in
+// a^4 of its even and odd terms: two chains of half the length, which the
+// processor runs side by side.
 inline long double cosKernel(long double a) {
   using trig_terms::cosTerms;
   const long double u = a * a, v = u * u;
@@ -51,7 +51,7 @@ inline long double cosKernel(long double a) {
     if (k >= 2) odd = cosTerms[k - 1] + v * odd;
   }
   // even: terms 1, 3, .. 9 of cosTerms in powers of v; odd: 2, 4, .. 8.
-  return head + (v * (even + u * odd) - lost);
+  return head + (v * (even + u * odd) + lost);
 }
 
 // sin a = a + a^3 p(a^2), the small rest added to a last; p as cos's q.
