@@ -1,6 +1,9 @@
 """Eight Python threads making 301-tap designs at the default settings,
 against one thread making the same designs one after another: the shared
-pool must let the eight finish at least 6 times faster.
+pool must let the eight finish at least 6 times faster. Each of the eight
+makes the same designs (their edges differ a little, and so do their
+times), and the one thread makes them eight times over: the work is the
+same, and no thread waits at the end for another that drew slower designs.
 
 The exact path is timed the same way and reported: its one thread already
 spreads each design over the shared pool, so its speedup is smaller and is
@@ -34,19 +37,20 @@ def timed(function):
     return time.perf_counter() - start
 
 
-def speedup(total, exact):
+def speedup(per_thread, exact):
     design(0, exact)  # the pool starts on first use
 
     def one_thread():
-        for k in range(total):
-            design(k, exact)
-
-    def eight_threads():
-        def work(first):
-            for k in range(first, total, THREADS):
+        for _ in range(THREADS):
+            for k in range(per_thread):
                 design(k, exact)
 
-        threads = [threading.Thread(target=work, args=(first,)) for first in range(THREADS)]
+    def eight_threads():
+        def work():
+            for k in range(per_thread):
+                design(k, exact)
+
+        threads = [threading.Thread(target=work) for _ in range(THREADS)]
         for thread in threads:
             thread.start()
         for thread in threads:
@@ -63,7 +67,7 @@ def main():
     status = 0
     for exact in (False, True):
         load = os.getloadavg()[0]
-        serial, parallel, ratio = speedup(total, exact)
+        serial, parallel, ratio = speedup(per_thread, exact)
         path = "exact path" if exact else "extended path (default)"
         wanted = "" if exact else " (at least 6 wanted)"
         print(f"{total} designs of 301 taps, {path}: one thread {serial:.3f} s, {THREADS} threads {parallel:.3f} s, "

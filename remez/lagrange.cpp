@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "io/narrowing.h"
+#include "remez/rounded_cosine.h"
 
 namespace filterdesign::detail {
 
@@ -61,7 +62,10 @@ void lagrangeWeightQuad(const GridProblem& problem, std::int32_t k, std::int32_t
 }
 
 double abscissaOf(const GridProblem& problem, long double frequency) {
-  return round64Masked(cosl(static_cast<long double>(problem.twoPi) * frequency));
+  const long double x = static_cast<long double>(problem.twoPi) * frequency;
+  double value;
+  if (cosineRoundedTo64(x, value)) return value;
+  return round64Masked(cosl(x));
 }
 
 namespace {

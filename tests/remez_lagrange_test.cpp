@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "remez/lagrange.h"
+#include "remez/rounded_cosine.h"
 #include "tests/engine_fixture.h"
 
 using namespace filterdesign::detail;
@@ -138,6 +140,44 @@ TEST(Pairs, GiveTheBitsOfTwoSingleCalls) {
     interpolateAtAbscissaPair(*p, x, m, value);
     EXPECT_EQ(value[0], interpolateAtAbscissa(*p, x[0], m)) << x[0];
     EXPECT_EQ(value[1], interpolateAtAbscissa(*p, x[1], m)) << x[1];
+  }
+}
+
+// The fast abscissae are the library's extended cosine rounded to 64 bits,
+// wherever they claim to be, and claim it for nearly every argument: random
+// ones, the arguments grids of several sizes make (with the 64-bit and the
+// 32-bit 2 pi), and runs of neighbouring extended reals at the boundaries
+// between the quarters of the reduction and at the zero of the cosine.
+TEST(RoundedCosine, IsTheLibraryCosineRoundedWhereverItTells) {
+  std::vector<long double> arguments;
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<long double> anywhere(0.0L, 4.0L);
+  for (int i = 0; i < 200000; ++i) arguments.push_back(anywhere(random));
+  for (const int count : {7, 230, 3300, 4971}) {
+    for (int k = 0; k <= count; ++k) {
+      const double f = 0.5 * k / count;
+      arguments.push_back(static_cast<long double>(6.283185307179586) * f);
+      arguments.push_back(static_cast<long double>(6.2831855f) * static_cast<long double>(static_cast<float>(f)));
+    }
+  }
+  for (const long double centre : {0.785398163397448309616L, 1.57079632679489661923L, 2.35619449019234492885L,
+                                   3.14159265358979323846L, 3.92699081698724154808L}) {
+    for (int i = -3000; i <= 3000; ++i) arguments.push_back(centre + i * 0x1p-62L);
+  }
+  std::size_t told = 0;
+  for (const long double x : arguments) {
+    double value = 0.0;
+    if (!cosineRoundedTo64(x, value)) continue;
+    ++told;
+    ASSERT_EQ(value, static_cast<double>(cosl(x))) << static_cast<double>(x);
+    if (x > 0.0L) {
+      ASSERT_EQ(value, static_cast<double>(cosl(-x)));
+    }
+  }
+  EXPECT_GT(told, arguments.size() * 95 / 100);
+  double value = 0.0;
+  for (const long double x : {4.0000001L, -5.0L, 1.0E10L, static_cast<long double>(NAN)}) {
+    EXPECT_FALSE(cosineRoundedTo64(x, value)) << static_cast<double>(x);
   }
 }
 

@@ -145,10 +145,13 @@ class BrowserTest(unittest.TestCase):
         return self.driver.find_elements(By.CSS_SELECTOR, selector)
 
     def type_into(self, element, text):
+        """Selects the field's text and types over it. The page designs 400 ms
+        after the last edit, and on a loaded machine the keys may come
+        slower than that: each wait after typing is for the design of the
+        whole text, not for the first design that follows a key."""
         from selenium.webdriver.common.keys import Keys
         element.send_keys(Keys.CONTROL, "a")
-        element.send_keys(Keys.DELETE)
-        element.send_keys(text)
+        element.send_keys(text if text else Keys.DELETE)
 
     def screenshot(self, name, top="body"):
         """The window, scrolled to `top`, into SCREENSHOT_DIR."""
@@ -272,14 +275,14 @@ class BrowserTest(unittest.TestCase):
         # says so in words.
         before = self.design_count()
         self.type_into(self.element("#maxiter"), "2")
-        self.wait_for_design(before)
-        self.assertIn("iteration limit", self.element("#outcome").text)
+        self.wait_for(lambda: self.design_count() > before and self.state() == "done"
+                      and "iteration limit" in self.element("#outcome").text, "the design stopped at 2 iterations")
         warning = self.element("#warnings li.warning-iteration_limit")
         self.assertIn("iteration limit of 2", warning.text)
         before = self.design_count()
         self.type_into(self.element("#maxiter"), "")
-        self.wait_for_design(before)
-        self.assertEqual(self.elements("#warnings li"), [])
+        self.wait_for(lambda: self.design_count() > before and self.state() == "done"
+                      and not self.elements("#warnings li"), "the design without an iteration limit")
 
         # The shortest length that meets the ripples: the library's 45 taps.
         # (Typing the ripples designs too; the wait is for the shortest.)
@@ -301,7 +304,8 @@ class BrowserTest(unittest.TestCase):
         # A band edge beyond fs/2: the design fails and the page says why.
         upper = self.elements("#band-rows tr")[1].find_element("css selector", ".band-upper")
         self.type_into(upper, "5000")
-        self.wait_for(lambda: self.state() == "error", "the failed design")
+        self.wait_for(lambda: self.state() == "error" and "OUT OF BOUNDS" in self.element("#error").text,
+                      "the failed design")
         error = self.element("#error")
         self.assertTrue(error.is_displayed())
         self.assertIn("OUT OF BOUNDS", error.text)
