@@ -147,7 +147,9 @@ TEST(Pairs, GiveTheBitsOfTwoSingleCalls) {
 // wherever they claim to be, and claim it for nearly every argument: random
 // ones, the arguments grids of several sizes make (with the 64-bit and the
 // 32-bit 2 pi), and runs of neighbouring extended reals at the boundaries
-// between the quarters of the reduction and at the zero of the cosine.
+// between the quarters of the reduction, at the zero of the cosine, and
+// where the cosine crosses a power of two (where the spacing of 64-bit
+// reals halves) and the midpoint just below it.
 TEST(RoundedCosine, IsTheLibraryCosineRoundedWhereverItTells) {
   std::vector<long double> arguments;
   std::mt19937_64 random(17);
@@ -164,6 +166,12 @@ TEST(RoundedCosine, IsTheLibraryCosineRoundedWhereverItTells) {
                                    3.14159265358979323846L, 3.92699081698724154808L}) {
     for (int i = -3000; i <= 3000; ++i) arguments.push_back(centre + i * 0x1p-62L);
   }
+  for (const long double power : {0.5L, -0.5L, 0.25L, -0.25L, 0.125L}) {
+    const long double centre = acosl(power);
+    for (int i = -3000; i <= 3000; ++i) arguments.push_back(centre + i * 0x1p-62L);
+  }
+  // cos x = 1 - 2^-54, the midpoint below 1, at x = 2^-26.5.
+  for (int i = -3000; i <= 3000; ++i) arguments.push_back(0x1.6a09e667f3bcc908p-27L + i * 0x1p-90L);
   std::size_t told = 0;
   for (const long double x : arguments) {
     double value = 0.0;
