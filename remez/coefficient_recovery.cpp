@@ -8,6 +8,7 @@
 #include "remez/engine_math.h"
 #include "remez/engine_sweep.h"
 #include "remez/lagrange.h"
+#include "remez/rounded_cosine.h"
 
 namespace filterdesign::detail {
 
@@ -18,6 +19,9 @@ constexpr float matchTolerance = 1.0E-6f;
 
 // Rough cost of an extended cosine of a large argument, in the pool's units.
 constexpr std::int64_t cosineCost = 250;
+
+// Rough cost of the fast cosine.
+constexpr std::int64_t fastCosineCost = 20;
 
 // Rough cost of one term of a transform sum over the formed cosines.
 constexpr std::int64_t tabledTermCost = 4;
@@ -121,7 +125,7 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
 // at most 8 bits, w 53), so the sums' argument ((j - 1) w) k is m w rounded
 // once, the very value formed here. False when a cosine raised a fault: the
 // sums then form their own cosines, with their faults in order.
-bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, SweepPool& pool) {
+bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, bool fast, SweepPool& pool) {
   EngineRows& rows = problem.rows;
   const std::int32_t largest = (count - 1) * (count - 1);
   for (std::int32_t m = 0; m <= largest; ++m) rows.transformMultipleUsed[m] = false;
@@ -131,6 +135,17 @@ bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, Sw
   std::int32_t used = 0;
   for (std::int32_t m = 0; m <= largest; ++m) {
     if (rows.transformMultipleUsed[m]) rows.transformMultiples[used++] = m;
+  }
+  if (fast) {
+    // (Every argument lies within the fast cosine's range: no fault.)
+    auto sweep = [&](std::int32_t first, std::int32_t last) {
+      for (std::int32_t u = first; u <= last; ++u) {
+        const std::int32_t m = rows.transformMultiples[u];
+        fastCosine(static_cast<long double>(m) * w, rows.transformCosines[m]);
+      }
+    };
+    engineSweep(pool, 0, used - 1, fastCosineCost, sweep);
+    return true;
   }
   // A block's flags are tested once, for all its cosines.
   auto sweep = [&](std::int32_t first, std::int32_t last) {
@@ -157,12 +172,37 @@ bool formTransformCosines(GridProblem& problem, std::int32_t count, double w, Sw
 void transformSamples(GridProblem& problem, const EngineRows& work, float sampleDivisor, SweepPool& pool) {
   const std::int32_t count = problem.cosineCount;
   const double w = round64(static_cast<long double>(problem.twoPi) / sampleDivisor);
-  const bool formed = count >= 2 && formTransformCosines(problem, count, w, pool);
+  // The library's extended cosine of an argument beyond pi/4 costs several
+  // times the sums that use it. Where every argument is within the fast
+  // cosine's range, the table holds fast cosines, and each coefficient is
+  // the 32-bit rounding of its sum over them wherever that is certain to be
+  // the rounding of the sum over the library's (elsewhere the sum is formed
+  // again over the library's).
+  const bool fast = count >= 2 && std::isfinite(w) &&
+                    fabsl(static_cast<long double>((count - 1) * (count - 1)) * w) <= fastCosineLimit;
+  const bool formed = count >= 2 && formTransformCosines(problem, count, w, fast, pool);
   const long double* cosines = work.transformCosines;
   auto coefficient = [&](std::int32_t j) {
     const long double a = static_cast<long double>(j - 1) * w;
     long double sum = 0.0L;
-    if (formed) {
+    if (fast) {
+      long double size = fabsl(work.sampleValues[1]);
+      for (std::int32_t k = 1; k <= count - 1; ++k) {
+        sum = sum + work.sampleValues[k + 1] * cosines[(j - 1) * k];
+        size = size + fabsl(work.sampleValues[k + 1]);
+      }
+      const long double v = 2.0L * sum + work.sampleValues[1];
+      // The sums over the two tables differ by less than 2 (4 count + 8)
+      // units of the extended format of the size (the cosines' difference
+      // and each sum's own rounding), their last steps by a unit of v each:
+      // far below this bound for up to 256 terms.
+      float rounded;
+      if (certainRound32(v, 0x1p-48L * (size + fabsl(v)), rounded)) return rounded;
+      sum = 0.0L;
+      for (std::int32_t k = 1; k <= count - 1; ++k) {
+        sum = sum + work.sampleValues[k + 1] * cosl(static_cast<long double>((j - 1) * k) * w);
+      }
+    } else if (formed) {
       for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosines[(j - 1) * k];
     } else {
       for (std::int32_t k = 1; k <= count - 1; ++k) sum = sum + work.sampleValues[k + 1] * cosl(a * k);

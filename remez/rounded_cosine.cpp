@@ -32,6 +32,12 @@ constexpr long double clearance = 0.5L - 0x1p-7L;
 // The reduction's absolute error from the third part's rounding.
 constexpr long double reductionError = 0x1p-120L;
 
+// 2 / pi, for the quarter count of an argument.
+constexpr long double twoOverPi = 0.636619772367581343075535053490057448L;
+// Adding and taking away 3 * 2^62 rounds a value below 2^62 to an integer
+// (in the engine's rounding to nearest: the nearest one).
+constexpr long double integerShift = 13835058055282163712.0L;
+
 }  // namespace
 
 bool cosineRoundedTo64(long double x, double& value) {
@@ -64,6 +70,43 @@ bool cosineRoundedTo64(long double x, double& value) {
   std::memcpy(&spacing, &spacingBits, sizeof spacing);
   if (fabsl(c - rounded) < clearance * spacing - reductionError) {
     value = rounded;
+    return true;
+  }
+  return false;
+}
+
+bool fastCosine(long double x, long double& value) {
+  const long double a = fabsl(x);
+  if (!(a <= fastCosineLimit)) return false;
+  // x = n pi/2 + y, |y| at most a little beyond pi/4. n has at most 25
+  // bits, so its products with the first two parts of pi/2 (32 bits each)
+  // are exact; so is a - n halfPi1 (the two lie within a factor of two of
+  // each other for n >= 1). The two later subtractions round, each by at
+  // most half a unit of |y| <= 0.8: the reduction is within 2^-64 of the
+  // true y, the kernels within a unit more.
+  const long double n = (a * twoOverPi + integerShift) - integerShift;
+  const long double y = ((a - n * halfPi1) - n * halfPi2) - n * halfPi3;
+  switch (static_cast<std::int64_t>(n) & 3) {
+    case 0: value = cosKernel(y); break;
+    case 1: value = -sinKernel(y); break;
+    case 2: value = -cosKernel(y); break;
+    default: value = sinKernel(y); break;
+  }
+  return true;
+}
+
+bool certainRound32(long double v, long double bound, float& rounded) {
+  // Past these the 32-bit spacing is not the normal one at v (subnormal
+  // results, or an overflow to infinity).
+  if (!(fabsl(v) >= 0x1p-100L && fabsl(v) <= 0x1p100L) || !(bound >= 0.0L)) return false;
+  const float r = static_cast<float>(v);
+  int exponent = 0;
+  const float significand = frexpf(r, &exponent);
+  // The spacing at r, the finer one below it where r is a power of two.
+  long double spacing = ldexpl(1.0L, exponent - 24);
+  if (fabsf(significand) == 0.5f) spacing *= 0.5L;
+  if (fabsl(v - static_cast<long double>(r)) + bound < 0.5L * spacing) {
+    rounded = r;
     return true;
   }
   return false;

@@ -15,4 +15,20 @@ namespace filterdesign::detail {
 // |x| > 4, a NaN, and a cosine too near a midpoint (or too small) to tell.
 bool cosineRoundedTo64(long double x, double& value);
 
+// Arguments up to this size go to fastCosine.
+inline constexpr long double fastCosineLimit = 16777216.0L;  // 2^24
+
+// cos x for |x| <= fastCosineLimit, reduced by pi/2 in three parts and
+// taken from the shared kernels: within 2^-62 of the library's extended
+// cosine (both lie within a couple of units of the true cosine, whose
+// magnitude is at most 1). False beyond the limit and for a NaN. For sums
+// whose rounding to 32 bits is then checked to be certain.
+bool fastCosine(long double x, long double& value);
+
+// The 32-bit rounding of v, where a value within `bound` of v is certain to
+// round to the same 32-bit real: false (and nothing stored) where v is not
+// finite, lies within bound of a midpoint between two 32-bit reals, or is
+// so small or large that the 32-bit spacing there is not the normal one.
+bool certainRound32(long double v, long double bound, float& rounded);
+
 }  // namespace filterdesign::detail
