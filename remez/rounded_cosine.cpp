@@ -102,10 +102,12 @@ bool certainRound32(long double v, long double bound, float& rounded) {
   const float r = static_cast<float>(v);
   int exponent = 0;
   const float significand = frexpf(r, &exponent);
-  // The spacing at r, the finer one below it where r is a power of two.
-  long double spacing = ldexpl(1.0L, exponent - 24);
-  if (fabsf(significand) == 0.5f) spacing *= 0.5L;
-  if (fabsl(v - static_cast<long double>(r)) + bound < 0.5L * spacing) {
+  // The midpoints on either side of r: the spacing below a power of two is
+  // half the one above it. (v and r have the same sign.)
+  const long double above = ldexpl(1.0L, exponent - 24);
+  const long double below = fabsf(significand) == 0.5f ? 0.5L * above : above;
+  const long double size = fabsl(v), nearest = fabsl(static_cast<long double>(r));
+  if (size + bound < nearest + 0.5L * above && size - bound > nearest - 0.5L * below) {
     rounded = r;
     return true;
   }

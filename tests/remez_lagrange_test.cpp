@@ -189,4 +189,77 @@ TEST(RoundedCosine, IsTheLibraryCosineRoundedWhereverItTells) {
   }
 }
 
+// The transform's fast cosine stays within 2^-62 of the library's extended
+// cosine: random arguments over its whole range, every argument the
+// transforms of the exact path's lengths make (multiples of 2 pi over the
+// sample count, with the 32-bit 2 pi), and runs of neighbouring extended
+// reals around multiples of pi/2 and pi/4, near and far (where the
+// reduction cancels most and where it chooses between two quarters).
+TEST(FastCosine, IsWithinAQuarterUnitOfOneOfTheLibraryCosine) {
+  std::vector<long double> arguments;
+  std::mt19937_64 random(23);
+  for (const long double top : {4.0L, 1000.0L, 16777216.0L}) {
+    std::uniform_real_distribution<long double> anywhere(-top, top);
+    for (int i = 0; i < 100000; ++i) arguments.push_back(anywhere(random));
+  }
+  for (const int count : {2, 3, 16, 51, 128, 200}) {
+    const double w = static_cast<double>(static_cast<long double>(6.2831855f) / static_cast<float>(2 * count - 1));
+    for (int m = 0; m <= (count - 1) * (count - 1); ++m) arguments.push_back(static_cast<long double>(m) * w);
+  }
+  constexpr long double quarterPi = 0.785398163397448309616L;
+  for (const long double multiple : {1.0L, 2.0L, 3.0L, 4.0L, 5.0L, 127.0L, 4097.0L, 1000001.0L, 21000000.0L}) {
+    for (int i = -500; i <= 500; ++i) arguments.push_back(multiple * quarterPi + i * 0x1p-62L * multiple);
+  }
+  for (const long double x : arguments) {
+    long double value = 0.0L;
+    ASSERT_TRUE(fastCosine(x, value)) << static_cast<double>(x);
+    ASSERT_LE(fabsl(value - cosl(x)), 0x1p-62L) << static_cast<double>(x);
+  }
+  long double value = 0.0L;
+  for (const long double x : {16777216.5L, -1.0E10L, static_cast<long double>(INFINITY), static_cast<long double>(NAN)}) {
+    EXPECT_FALSE(fastCosine(x, value)) << static_cast<double>(x);
+  }
+}
+
+// A value is rounded to 32 bits only where everything within the bound of
+// it rounds the same way: off a midpoint by more than the bound, on either
+// side; below a power of two, where the spacing halves; never where the
+// spacing is not the normal one or the value is not finite.
+TEST(FastCosine, RoundsTo32BitsOnlyWhereTheBoundCannotCrossAMidpoint) {
+  const long double one = 1.0L, unit = 0x1p-23L;  // 32-bit spacing above 1
+  struct Case {
+    long double v, bound;
+    bool certain;
+    float rounded;
+  };
+  const Case cases[] = {
+      {one + 0.25L * unit, 0x1p-30L, true, 1.0f},
+      {one + 0.5L * unit - 0x1p-29L, 0x1p-30L, true, 1.0f},        // clear of the midpoint above by twice the bound
+      {one + 0.5L * unit - 0x1p-31L, 0x1p-30L, false, 0.0f},       // within the bound of it
+      {one + 0.5L * unit + 0x1p-31L, 0x1p-30L, false, 0.0f},       // just past it, still within
+      {one + 0.5L * unit + 0x1p-29L, 0x1p-30L, true, 1.0f + 0x1p-23f},
+      {one - 0.25L * unit + 0x1p-30L, 0x1p-32L, true, 1.0f},       // below 1: half the spacing
+      {one - 0.25L * unit + 0x1p-31L, 0x1p-30L, false, 0.0f},      // near the finer midpoint below 1
+      {one - 0.25L * unit - 0x1p-29L, 0x1p-30L, true, 1.0f - 0x1p-24f},
+      {-(one + 0.25L * unit), 0x1p-30L, true, -1.0f},
+      {-(one + 0.5L * unit + 0x1p-31L), 0x1p-30L, false, 0.0f},
+      {3.0L, 0.0L, true, 3.0f},
+      {0x1p-101L, 0.0L, false, 0.0f},
+      {0x1p101L, 0.0L, false, 0.0f},
+      {static_cast<long double>(INFINITY), 0.0L, false, 0.0f},
+      {static_cast<long double>(NAN), 0.0L, false, 0.0f},
+      {one, static_cast<long double>(NAN), false, 0.0f},
+  };
+  for (const Case& c : cases) {
+    float rounded = 0.0f;
+    EXPECT_EQ(certainRound32(c.v, c.bound, rounded), c.certain) << static_cast<double>(c.v);
+    if (c.certain) {
+      EXPECT_EQ(rounded, c.rounded) << static_cast<double>(c.v);
+      // What it stands for: the rounding of every value within the bound.
+      EXPECT_EQ(static_cast<float>(c.v - c.bound), c.rounded);
+      EXPECT_EQ(static_cast<float>(c.v + c.bound), c.rounded);
+    }
+  }
+}
+
 }  // namespace
