@@ -44,9 +44,18 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
                       float step, SweepPool& pool) {
   const std::int32_t count = problem.cosineCount;
   const std::int32_t n = count + 1;
-  auto sampleCosine = [&](std::int32_t j) {
+  // Only the cosine's 64-bit and 32-bit roundings are used: where both are
+  // certain from the fast cosines, the 64-bit one stands for it (it rounds
+  // to the same 32 bits: it and the library's cosine lie within 2^-53 of
+  // the fast one), and the library's slow reduction is skipped.
+  auto sampleCosine = [&](std::int32_t j) -> long double {
     const float f = round32(static_cast<long double>(j - 1) * step);
-    return cosl(static_cast<long double>(problem.twoPi) * f);
+    const long double x = static_cast<long double>(problem.twoPi) * f;
+    double rounded = 0.0;
+    long double fast = 0.0L;
+    float narrow = 0.0f;
+    if (cosineRoundedTo64(x, rounded) && fastCosine(x, fast) && certainRound32(fast, 0x1p-53L, narrow)) return rounded;
+    return cosl(x);
   };
   auto cosines = [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t j = first; j <= last; ++j) {
