@@ -101,7 +101,10 @@ bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage
       }
     };
     sweeper.sweep(0, reference.count - 1, static_cast<std::int64_t>(n) * termCost, miss);
-    for (std::int32_t k = 0; k < reference.count; ++k) worst = fmaxl(worst, fabsl(residual[k]) * reference.weight[k]);
+    for (std::int32_t k = 0; k < reference.count; ++k) {
+      const long double weighted = fabsl(residual[k]) * reference.weight[k];
+      if (weighted > worst) worst = weighted;  // as fmaxl: a NaN is passed over
+    }
     if (!(worst > refinementTarget * level)) break;
     seriesThrough(residual, correction);
     for (std::int32_t k = 0; k < n; ++k) a[k] += correction[k];

@@ -37,7 +37,10 @@ ExchangeSettings shorterDesignSettings() {
 // of the 64-bit taps' rounding.
 long double weightedScale(const DesignGrid& grid) {
   long double largest = 0.0L;
-  for (std::int32_t j = 0; j < grid.count; ++j) largest = fmaxl(largest, grid.weight[j] * fabsl(grid.desired[j]));
+  for (std::int32_t j = 0; j < grid.count; ++j) {
+    const long double w = grid.weight[j] * fabsl(grid.desired[j]);
+    if (w > largest) largest = w;  // as fmaxl (a libm call on x87): a NaN is passed over
+  }
   return largest;
 }
 

@@ -424,7 +424,10 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
     }
   }
   long double largestTap = 0.0L, largestDesired = 1.0L;
-  for (const double tap : design.taps) largestTap = fmaxl(largestTap, fabsl(static_cast<long double>(tap)));
+  for (const double tap : design.taps) {
+    const long double size = fabsl(static_cast<long double>(tap));
+    if (size > largestTap) largestTap = size;  // as fmaxl: a NaN is passed over
+  }
   for (const detail::extended::BandResponse& band : work->bands) {
     largestDesired = fmaxl(largestDesired, fmaxl(fabsl(band.desiredLower), fabsl(band.desiredUpper)));
   }
