@@ -89,7 +89,13 @@ bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage
   // carry that size's rounding into every coefficient. Iterative
   // refinement takes it out: the series is evaluated at the reference
   // points directly, and the polynomial through what it misses there is
-  // added, until the miss is far below the level.
+  // added, until the miss is far below the level. Of the miss at the
+  // count + 1 points, the part that alternates as the level does, (-1)^k
+  // eta / W_k, is a change of the level alone: no series of count terms
+  // takes it out (the polynomial through it has degree count), and one
+  // sampled at count points would fold it onto the lower terms. It is
+  // left, and the rest, which a series of count terms meets exactly, is
+  // what each pass takes out.
   const long double level = fabsl(reference.deviation);
   long double* residual = storage.residual.data();
   long double* correction = storage.correction.data();
@@ -101,10 +107,24 @@ bool recoverTaps(const Shape& shape, const Reference& reference, RecoveryStorage
       }
     };
     sweeper.sweep(0, reference.count - 1, static_cast<std::int64_t>(n) * termCost, miss);
+    long double numerator = 0.0L, denominator = 0.0L;
+    for (std::int32_t k = 0; k < reference.count; ++k) {
+      numerator += reference.gamma[k] * residual[k];
+      const long double term = reference.gamma[k] / reference.weight[k];
+      denominator += k % 2 == 0 ? term : -term;
+    }
+    const long double eta = numerator / denominator;
+    if (std::isfinite(eta)) {
+      for (std::int32_t k = 0; k < reference.count; ++k) {
+        const long double shift = eta / reference.weight[k];
+        residual[k] -= k % 2 == 0 ? shift : -shift;
+      }
+    }
     for (std::int32_t k = 0; k < reference.count; ++k) {
       const long double weighted = fabsl(residual[k]) * reference.weight[k];
       if (weighted > worst) worst = weighted;  // as fmaxl: a NaN is passed over
     }
+    storage.miss = worst;
     if (!(worst > refinementTarget * level)) break;
     seriesThrough(residual, correction);
     for (std::int32_t k = 0; k < n; ++k) a[k] += correction[k];

@@ -17,6 +17,9 @@ namespace filterdesign::detail::extended {
 
 struct RecoveryStorage {
   std::vector<long double> samples, cosines, series, correction, residual;
+  // The largest weighted miss at the reference that the last refinement
+  // pass measured (its part that alternates as the level does aside).
+  long double miss = 0.0L;
 
   void allocate(std::int32_t cosineCount);
 };
