@@ -36,7 +36,7 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
   const Shape& shape = series.shape;
   // Half-integer terms for even lengths.
   const long double offset = shape.oddLength ? 0.0L : -0.5L;
-  const SinCos step = polynomialSinCosTurns(f);
+  const SinCos step = sinCosTurns(f);
   const long double stepSin = step.sin, stepCos = step.cos;
   long double cosSum = 0.0L, sinSum = 0.0L;
   long double c = 0.0L, sn = 0.0L;
@@ -49,7 +49,7 @@ long double amplitudeAt(const AmplitudeSeries& series, long double f) {
     } else if ((m - 1) % restartInterval == 0) {
       // The phase (m + offset) f in cycles, reduced to its fraction first.
       const long double cycles = (static_cast<long double>(m) + offset) * f;
-      const SinCos start = polynomialSinCosTurns(cycles);
+      const SinCos start = sinCosTurns(cycles);
       sn = start.sin;
       c = start.cos;
     } else {

@@ -5,7 +5,7 @@
 // sin((m - 1/2) theta) by the symmetry, theta = 2 pi f, with s_m twice a
 // tap (the centre tap once). The terms come from a rotation e^{i theta}
 // applied term by term and set afresh from the sine and cosine in turns
-// (polynomialSinCosTurns) every few terms, so the rounding grows with the
+// (sinCosTurns) every few terms, so the rounding grows with the
 // square root of the length, not with its square as in a three-term
 // recurrence near 0 and 0.5.
 #include <cstdint>

@@ -24,7 +24,7 @@ constexpr std::int32_t refinementPasses = 3;
 constexpr long double refinementTarget = 1.0E-9L;
 
 // sum_k a_k cos(2 pi f k), k < count, by a rotation set afresh from the
-// library's sine and cosine every few terms (rounding grows with the square
+// sine and cosine in turns every few terms (rounding grows with the square
 // root of the count).
 long double cosineSeriesAt(const long double* a, std::int32_t count, long double f) {
   const SinCos step = sinCosTurns(f);

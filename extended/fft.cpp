@@ -12,14 +12,14 @@ namespace {
 
 // sin and cos of 2 pi k / length for k = 0 .. last (at most an eighth of the
 // turn) in extended precision, each as the product of a coarse and a fine
-// rotation (k = a * step + b) from the polynomial sine and cosine in turns:
+// rotation (k = a * step + b) from the sine and cosine in turns:
 // their rounding, a few parts in 1e19, stays far below the 64-bit values'
 // own.
 template <class Store>
 void firstEighth(std::int64_t length, std::size_t last, Store store) {
   constexpr std::size_t step = 64;
   const auto turnsOf = [&](std::size_t k) {
-    return polynomialSinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+    return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
   };
   SinCos fine[step];
   for (std::size_t b = 0; b < step && b <= last; ++b) fine[b] = turnsOf(b);

@@ -23,11 +23,37 @@ long double floorOf(long double x) {
   return n;
 }
 
+// x = high + low exactly, high holding the upper half of x's 64-bit
+// significand (Dekker's split; to nearest, far from overflow).
+void split(long double x, long double& high, long double& low) {
+  const long double c = 4294967297.0L * x;  // 2^32 + 1
+  high = c - (c - x);
+  low = x - high;
+}
+
+// a * b - p exactly, for p = a * b rounded to nearest (Dekker's product).
+long double productError(long double a, long double b, long double p) {
+  long double ah, al, bh, bl;
+  split(a, ah, al);
+  split(b, bh, bl);
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// 2 pi as the extended real nearest it and the rest.
+constexpr long double twoPiHigh = 2.0L * pi;
+constexpr long double twoPiLow = -1.0033115225336681390734914e-19L;
+// Below this the split's parts would lose bits to underflow; the angle's
+// rounding is then far below the smallest sine that matters.
+constexpr long double splitFloor = 1.0E-4000L;
+
 // t reduced to an angle of at most pi/4: the quarter of the turn t lies in,
-// the angle within it, and whether that angle was reflected about 1/8.
+// the angle within it (its rounded value and what the rounding lost, so
+// that the kernels below take the sine and cosine of 2 pi t itself, not of
+// a rounded angle), and whether that angle was reflected about 1/8.
 struct QuarterAngle {
   long double quarters;  // 0, 1, 2 or 3
   long double angle;     // in [0, pi/4]
+  long double lost;      // 2 pi u - angle, to about a unit of it
   bool reflected;
 };
 
@@ -39,7 +65,44 @@ QuarterAngle reduceTurns(long double t) {
   long double u = r - 0.25L * quarters;
   const bool reflected = u > 0.125L;
   if (reflected) u = 0.25L - u;
-  return {quarters, 2.0L * pi * u, reflected};
+  const long double angle = twoPiHigh * u;
+  const long double lost = u < splitFloor ? 0.0L : productError(twoPiHigh, u, angle) + twoPiLow * u;
+  return {quarters, angle, lost, reflected};
+}
+
+// cos(a + e) and sin(a + e) for 0 <= a <= pi/4 and |e| about a unit of a:
+// the Taylor polynomials of io/trig_kernels.h with the leading terms
+// carried exactly. cos: 1 - a^2 / 2 from a^2 as an exact sum and its
+// subtraction's own error; sin: a plus a rest that carries a^2's error.
+// e enters to first order (cos - e a, sin + e (1 - a^2 / 2)), its next
+// terms far below a unit. Within 0.6 (cos) and 0.85 (sin) of a unit of
+// the true sine and cosine of 2 pi t, where the library's of the rounded
+// angle are within 1.0 and 1.7.
+long double cosOfAngle(long double a, long double e) {
+  using trig_terms::cosTerms;
+  const long double u = a * a, v = u * u;
+  const long double uLost = productError(a, a, u);
+  const long double half = 0.5L * u;
+  const long double head = 1.0L - half;
+  const long double headLost = (1.0L - head) - half;
+  long double even = cosTerms[9], odd = cosTerms[8];
+  for (int k = 7; k >= 1; k -= 2) {
+    even = cosTerms[k] + v * even;
+    if (k >= 2) odd = cosTerms[k - 1] + v * odd;
+  }
+  return head + (((headLost - 0.5L * uLost) + v * (even + u * odd)) - e * a);
+}
+
+long double sinOfAngle(long double a, long double e) {
+  using trig_terms::sinTerms;
+  const long double u = a * a, v = u * u;
+  const long double uLost = productError(a, a, u);
+  long double even = sinTerms[8], odd = sinTerms[7];
+  for (int k = 6; k >= 0; k -= 2) {
+    even = sinTerms[k] + v * even;
+    if (k >= 1) odd = sinTerms[k - 1] + v * odd;
+  }
+  return a + (a * (u * (even + u * odd) + uLost * sinTerms[0]) + e * (1.0L - 0.5L * u));
 }
 
 // The sine and cosine of t from those of its reduced angle: swapped back if
@@ -60,9 +123,7 @@ SinCos placedInQuarter(const QuarterAngle& q, long double s, long double c) {
 
 SinCos sinCosTurns(long double t) {
   const QuarterAngle q = reduceTurns(t);
-  long double s, c;
-  sincosl(q.angle, &s, &c);
-  return placedInQuarter(q, s, c);
+  return placedInQuarter(q, sinOfAngle(q.angle, q.lost), cosOfAngle(q.angle, q.lost));
 }
 
 long double cosTurns(long double t) {
@@ -71,7 +132,7 @@ long double cosTurns(long double t) {
   // the reflection swaps them).
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 1.0L || q.quarters == 3.0L) != q.reflected;
-  const long double value = wantSine ? sinl(q.angle) : cosl(q.angle);
+  const long double value = wantSine ? sinOfAngle(q.angle, q.lost) : cosOfAngle(q.angle, q.lost);
   return q.quarters == 1.0L || q.quarters == 2.0L ? -value : value;
 }
 
@@ -80,15 +141,8 @@ long double sinTurns(long double t) {
   // reduced angle's.
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 0.0L || q.quarters == 2.0L) != q.reflected;
-  const long double value = wantSine ? sinl(q.angle) : cosl(q.angle);
+  const long double value = wantSine ? sinOfAngle(q.angle, q.lost) : cosOfAngle(q.angle, q.lost);
   return q.quarters == 2.0L || q.quarters == 3.0L ? -value : value;
-}
-
-SinCos polynomialSinCosTurns(long double t) {
-  // As sinCosTurns, the reduced angle's sine and cosine from the
-  // polynomials.
-  const QuarterAngle q = reduceTurns(t);
-  return placedInQuarter(q, sinKernel(q.angle), cosKernel(q.angle));
 }
 
 }  // namespace filterdesign::detail::extended

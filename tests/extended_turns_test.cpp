@@ -1,11 +1,14 @@
 // The sines and cosines in turns against the library's, in every rounding
-// mode, and the transform's twiddle table built from them by symmetry.
+// mode, and against 113-bit values over the whole turn; the transform's
+// twiddle table built from them by symmetry.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "extended/fft.h"
 #include "extended/shape.h"
@@ -36,7 +39,6 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       const SinCos got = sinCosTurns(t);
       const long double cosine = cosTurns(t);
       const long double sine = sinTurns(t);
-      const SinCos polynomial = polynomialSinCosTurns(t);
       std::fesetround(FE_TONEAREST);
       SCOPED_TRACE(testing::Message() << "t = " << static_cast<double>(t) << ", mode " << mode);
       EXPECT_NEAR(static_cast<double>(got.sin), static_cast<double>(want.sin), 1e-17);
@@ -49,33 +51,63 @@ TEST(ExtendedTurns, AgreeWithTheLibraryInEveryRoundingMode) {
       const long double angle = 2.0L * pi * fabsl(t - floorl(t));
       EXPECT_LE(fabsl(got.sin - want.sin), 4 * LDBL_EPSILON * fmaxl(fabsl(want.sin), angle));
       EXPECT_LE(fabsl(got.cos - want.cos), 4 * LDBL_EPSILON * fmaxl(fabsl(want.cos), angle));
-      EXPECT_LE(fabsl(polynomial.sin - got.sin), 4 * LDBL_EPSILON * fmaxl(fabsl(got.sin), 1e-300L));
-      EXPECT_LE(fabsl(polynomial.cos - got.cos), 4 * LDBL_EPSILON * fmaxl(fabsl(got.cos), 1e-300L));
     }
   }
 }
 
-// Up to an eighth of a turn the polynomials and the library take the sine
-// and cosine of the same angle, 2 pi t: the polynomials (0.76 of a unit)
-// and the library (0.53) differ by less than 1.3 units of each value
-// anywhere on it. The whole eighth, densely, and the last stretch below it,
-// where cos's leading difference 1 - a^2 / 2 loses most to its rounding.
-TEST(ExtendedTurns, WithinOneAndAThirdUnitsOfTheLibraryOnTheFirstEighth) {
-  long double worstSin = 0.0L, worstCos = 0.0L;
+// sin and cos of 2 pi t in 113-bit arithmetic: t's fraction of a turn,
+// then the Taylor series of the angle folded into [-pi, pi].
+struct Exact {
+  __float128 sin, cos;
+};
+Exact exactTurns(long double t) {
+  const __float128 twoPi =
+      static_cast<__float128>(6.28318530717958647692528676655900576839L) + static_cast<__float128>(-1.0033115225336681390734914e-19L);
+  __float128 r = static_cast<__float128>(t - floorl(t));
+  if (r > 0.5) r -= 1;
+  const __float128 a = twoPi * r;
+  __float128 s = a, c = 1, sTerm = a, cTerm = 1;
+  for (int n = 1; n < 40; ++n) {
+    cTerm *= -a * a / ((2 * n - 1) * (2 * n));
+    sTerm *= -a * a / ((2 * n) * (2 * n + 1));
+    c += cTerm;
+    s += sTerm;
+  }
+  return {s, c};
+}
+
+// The values are those of 2 pi t itself, not of a rounded angle: within
+// 0.85 of a unit of the format of the true sine and cosine (units at least
+// those of 2^-10, below which the values keep their absolute accuracy),
+// over the whole turn at random, densely over the first eighth and the last
+// stretch below it, where cos's leading difference 1 - a^2 / 2 loses most
+// to its rounding, and at turns just off the quarter and eighth boundaries.
+// The library's of the rounded angle are up to 1.74 units off.
+TEST(ExtendedTurns, WithinAUnitOfTheTrueValuesOverTheWholeTurn) {
+  std::vector<long double> turns;
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<long double> anywhere(0.0L, 1.0L);
+  for (int i = 0; i < 200000; ++i) turns.push_back(anywhere(random));
+  for (int i = 1; i <= 100000; ++i) turns.push_back(0.125L * i / 100000);
+  for (int i = 1; i <= 50000; ++i) turns.push_back(0.1L + 0.025L * i / 50000);
+  for (int q = 1; q < 8; ++q) {
+    for (int i = -200; i <= 200; ++i) turns.push_back(0.125L * q + i * 0x1p-64L);
+  }
   auto unitOf = [](long double v) {
     int e = 0;
-    frexpl(v, &e);
+    frexpl(fmaxl(fabsl(v), 0x1p-10L), &e);
     return ldexpl(1.0L, e - 64);
   };
-  for (std::int32_t i = 1; i <= 200000; ++i) {
-    const long double t = i <= 100000 ? 0.125L * i / 100000 : 0.1L + 0.025L * (i - 100000) / 100000;
-    const SinCos got = polynomialSinCosTurns(t);
-    const SinCos want = reference(t);
-    worstSin = fmaxl(worstSin, fabsl(got.sin - want.sin) / unitOf(want.sin));
-    worstCos = fmaxl(worstCos, fabsl(got.cos - want.cos) / unitOf(want.cos));
+  long double worstSin = 0.0L, worstCos = 0.0L;
+  for (const long double t : turns) {
+    const SinCos got = sinCosTurns(t);
+    const Exact want = exactTurns(t);
+    const auto sinWant = static_cast<long double>(want.sin), cosWant = static_cast<long double>(want.cos);
+    worstSin = fmaxl(worstSin, static_cast<long double>(fabsl(static_cast<long double>(got.sin - want.sin))) / unitOf(sinWant));
+    worstCos = fmaxl(worstCos, static_cast<long double>(fabsl(static_cast<long double>(got.cos - want.cos))) / unitOf(cosWant));
   }
-  EXPECT_LT(worstSin, 1.3L);
-  EXPECT_LT(worstCos, 1.3L);
+  EXPECT_LT(worstSin, 0.85L);
+  EXPECT_LT(worstCos, 0.85L);
 }
 
 TEST(ExtendedTurns, TwiddlesMatchTheLibraryAcrossTheHalfTurn) {
