@@ -79,30 +79,18 @@ QuarterAngle reduceTurns(long double t) {
 // the true sine and cosine of 2 pi t, where the library's of the rounded
 // angle are within 1.0 and 1.7.
 long double cosOfAngle(long double a, long double e) {
-  using trig_terms::cosTerms;
   const long double u = a * a, v = u * u;
   const long double uLost = productError(a, a, u);
   const long double half = 0.5L * u;
   const long double head = 1.0L - half;
   const long double headLost = (1.0L - head) - half;
-  long double even = cosTerms[9], odd = cosTerms[8];
-  for (int k = 7; k >= 1; k -= 2) {
-    even = cosTerms[k] + v * even;
-    if (k >= 2) odd = cosTerms[k - 1] + v * odd;
-  }
-  return head + (((headLost - 0.5L * uLost) + v * (even + u * odd)) - e * a);
+  return head + (((headLost - 0.5L * uLost) + cosRest(u, v)) - e * a);
 }
 
 long double sinOfAngle(long double a, long double e) {
-  using trig_terms::sinTerms;
   const long double u = a * a, v = u * u;
   const long double uLost = productError(a, a, u);
-  long double even = sinTerms[8], odd = sinTerms[7];
-  for (int k = 6; k >= 0; k -= 2) {
-    even = sinTerms[k] + v * even;
-    if (k >= 1) odd = sinTerms[k - 1] + v * odd;
-  }
-  return a + (a * (u * (even + u * odd) + uLost * sinTerms[0]) + e * (1.0L - 0.5L * u));
+  return a + (a * (sinRest(u, v) + uLost * trig_terms::sinTerms[0]) + e * (1.0L - 0.5L * u));
 }
 
 // The sine and cosine of t from those of its reduced angle: swapped back if

@@ -29,6 +29,32 @@ inline constexpr long double sinTerms[] = {
 
 }  // namespace trig_terms
 
+// The kernels' rests at u = a^2, v = a^4: a^4 q(a^2) of cos (its terms
+// past 1 - a^2 / 2) and a^2 p(a^2) of sin (a a^2 p is sin's past a), each
+// as two polynomials in v of its even and odd terms: two chains of half
+// the length, which the processor runs side by side.
+inline long double cosRest(long double u, long double v) {
+  using trig_terms::cosTerms;
+  long double even = cosTerms[9], odd = cosTerms[8];
+  for (int k = 7; k >= 1; k -= 2) {
+    even = cosTerms[k] + v * even;
+    if (k >= 2) odd = cosTerms[k - 1] + v * odd;
+  }
+  // even: terms 1, 3, .. 9 of cosTerms in powers of v; odd: 2, 4, .. 8.
+  return v * (even + u * odd);
+}
+
+inline long double sinRest(long double u, long double v) {
+  using trig_terms::sinTerms;
+  long double even = sinTerms[8], odd = sinTerms[7];
+  for (int k = 6; k >= 0; k -= 2) {
+    even = sinTerms[k] + v * even;
+    if (k >= 1) odd = sinTerms[k - 1] + v * odd;
+  }
+  // even: terms 0, 2, .. 8 of sinTerms in powers of v; odd: 1, 3, .. 7.
+  return u * (even + u * odd);
+}
+
 // cos a and sin a for 0 <= a <= pi / 4 by their Taylor polynomials: the
 // first terms left out are below 5e-24 and 2e-22 of 1, far under the
 // format's unit of 1.1e-19. Within 0.76 of a unit (the library's long
@@ -36,35 +62,19 @@ inline constexpr long double sinTerms[] = {
 // many thousand times.
 // cos a = 1 - a^2 / 2 + a^4 q(a^2): the leading difference rounded once,
 // its own rounding error recovered exactly (1 >= a^2 / 2: head + lost is
-// 1 - a^2 / 2) and added back with the small rest. q as two polynomials in
-// a^4 of its even and odd terms: two chains of half the length, which the
-// processor runs side by side.
+// 1 - a^2 / 2) and added back with the small rest.
 inline long double cosKernel(long double a) {
-  using trig_terms::cosTerms;
   const long double u = a * a, v = u * u;
   const long double half = 0.5L * u;
   const long double head = 1.0L - half;
   const long double lost = (1.0L - head) - half;
-  long double even = cosTerms[9], odd = cosTerms[8];
-  for (int k = 7; k >= 1; k -= 2) {
-    even = cosTerms[k] + v * even;
-    if (k >= 2) odd = cosTerms[k - 1] + v * odd;
-  }
-  // even: terms 1, 3, .. 9 of cosTerms in powers of v; odd: 2, 4, .. 8.
-  return head + (v * (even + u * odd) + lost);
+  return head + (cosRest(u, v) + lost);
 }
 
-// sin a = a + a^3 p(a^2), the small rest added to a last; p as cos's q.
+// sin a = a + a^3 p(a^2), the small rest added to a last.
 inline long double sinKernel(long double a) {
-  using trig_terms::sinTerms;
   const long double u = a * a, v = u * u;
-  long double even = sinTerms[8], odd = sinTerms[7];
-  for (int k = 6; k >= 0; k -= 2) {
-    even = sinTerms[k] + v * even;
-    if (k >= 1) odd = sinTerms[k - 1] + v * odd;
-  }
-  // even: terms 0, 2, .. 8 of sinTerms in powers of v; odd: 1, 3, .. 7.
-  return a + a * (u * (even + u * odd));
+  return a + a * sinRest(u, v);
 }
 
 }  // namespace filterdesign::detail

@@ -12,19 +12,11 @@
 #include "extended/coefficient_recovery.h"
 #include "extended/design_grid.h"
 #include "extended/staged_design.h"
+#include "tests/extended_bands.h"
 
 using namespace filterdesign::detail::extended;
 
 namespace {
-
-BandResponse constantBand(long double lower, long double upper, long double desired, long double weight) {
-  BandResponse band;
-  band.lower = lower;
-  band.upper = upper;
-  band.desiredLower = band.desiredUpper = desired;
-  band.weight = weight;
-  return band;
-}
 
 TEST(ExtendedRecovery, MeetsTheReferenceWhereThePolynomialIsLargeBetweenTheBands) {
   // 74 taps; nothing is asked above 0.398, and the level is 3.4e-9 of a

@@ -16,19 +16,11 @@
 #include "extended/design_grid.h"
 #include "extended/extremum_search.h"
 #include "extended/reference_selection.h"
+#include "tests/extended_bands.h"
 
 using namespace filterdesign::detail::extended;
 
 namespace {
-
-BandResponse constantBand(long double lower, long double upper, long double desired, long double weight) {
-  BandResponse band;
-  band.lower = lower;
-  band.upper = upper;
-  band.desiredLower = band.desiredUpper = desired;
-  band.weight = weight;
-  return band;
-}
 
 // A problem, its grid and a levelled reference spread evenly over it.
 struct Levelled {
