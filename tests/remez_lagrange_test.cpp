@@ -189,13 +189,14 @@ TEST(RoundedCosine, IsTheLibraryCosineRoundedWhereverItTells) {
   }
 }
 
-// The transform's fast cosine stays within 2^-62 of the library's extended
-// cosine: random arguments over its whole range, every argument the
-// transforms of the exact path's lengths make (multiples of 2 pi over the
-// sample count, with the 32-bit 2 pi), and runs of neighbouring extended
-// reals around multiples of pi/2 and pi/4, near and far (where the
-// reduction cancels most and where it chooses between two quarters).
-TEST(FastCosine, IsWithinAQuarterUnitOfOneOfTheLibraryCosine) {
+// The transform's fast cosine stays within 2^-62 (two units of the format
+// at 1) of the library's extended cosine: random arguments over its whole
+// range, every argument the transforms of the exact path's lengths make
+// (multiples of 2 pi over the sample count, with the 32-bit 2 pi), and runs
+// of neighbouring extended reals around multiples of pi/2 and pi/4, near
+// and far (where the reduction cancels most and where it chooses between
+// two quarters).
+TEST(FastCosine, StaysWithinTwoUnitsOfOneOfTheLibraryCosine) {
   std::vector<long double> arguments;
   std::mt19937_64 random(23);
   for (const long double top : {4.0L, 1000.0L, 16777216.0L}) {
