@@ -78,19 +78,25 @@ QuarterAngle reduceTurns(long double t) {
 // terms far below a unit. Within 0.6 (cos) and 0.85 (sin) of a unit of
 // the true sine and cosine of 2 pi t, where the library's of the rounded
 // angle are within 1.0 and 1.7.
-long double cosOfAngle(long double a, long double e) {
-  const long double u = a * a, v = u * u;
-  const long double uLost = productError(a, a, u);
-  const long double half = 0.5L * u;
-  const long double head = 1.0L - half;
-  const long double headLost = (1.0L - head) - half;
-  return head + (((headLost - 0.5L * uLost) + cosRest(u, v)) - e * a);
+// a^2 as u + uLost exactly, and a^4: what both kernels start from.
+struct Square {
+  long double u, v, uLost;
+};
+
+Square squareOf(long double a) {
+  const long double u = a * a;
+  return {u, u * u, productError(a, a, u)};
 }
 
-long double sinOfAngle(long double a, long double e) {
-  const long double u = a * a, v = u * u;
-  const long double uLost = productError(a, a, u);
-  return a + (a * (sinRest(u, v) + uLost * trig_terms::sinTerms[0]) + e * (1.0L - 0.5L * u));
+long double cosOfAngle(long double a, long double e, const Square& s) {
+  const long double half = 0.5L * s.u;
+  const long double head = 1.0L - half;
+  const long double headLost = (1.0L - head) - half;
+  return head + (((headLost - 0.5L * s.uLost) + cosRest(s.u, s.v)) - e * a);
+}
+
+long double sinOfAngle(long double a, long double e, const Square& s) {
+  return a + (a * (sinRest(s.u, s.v) + s.uLost * trig_terms::sinTerms[0]) + e * (1.0L - 0.5L * s.u));
 }
 
 // The sine and cosine of t from those of its reduced angle: swapped back if
@@ -111,7 +117,8 @@ SinCos placedInQuarter(const QuarterAngle& q, long double s, long double c) {
 
 SinCos sinCosTurns(long double t) {
   const QuarterAngle q = reduceTurns(t);
-  return placedInQuarter(q, sinOfAngle(q.angle, q.lost), cosOfAngle(q.angle, q.lost));
+  const Square square = squareOf(q.angle);
+  return placedInQuarter(q, sinOfAngle(q.angle, q.lost, square), cosOfAngle(q.angle, q.lost, square));
 }
 
 long double cosTurns(long double t) {
@@ -120,7 +127,9 @@ long double cosTurns(long double t) {
   // the reflection swaps them).
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 1.0L || q.quarters == 3.0L) != q.reflected;
-  const long double value = wantSine ? sinOfAngle(q.angle, q.lost) : cosOfAngle(q.angle, q.lost);
+  const Square square = squareOf(q.angle);
+  const long double value =
+      wantSine ? sinOfAngle(q.angle, q.lost, square) : cosOfAngle(q.angle, q.lost, square);
   return q.quarters == 1.0L || q.quarters == 2.0L ? -value : value;
 }
 
@@ -129,7 +138,9 @@ long double sinTurns(long double t) {
   // reduced angle's.
   const QuarterAngle q = reduceTurns(t);
   const bool wantSine = (q.quarters == 0.0L || q.quarters == 2.0L) != q.reflected;
-  const long double value = wantSine ? sinOfAngle(q.angle, q.lost) : cosOfAngle(q.angle, q.lost);
+  const Square square = squareOf(q.angle);
+  const long double value =
+      wantSine ? sinOfAngle(q.angle, q.lost, square) : cosOfAngle(q.angle, q.lost, square);
   return q.quarters == 2.0L || q.quarters == 3.0L ? -value : value;
 }
 

@@ -54,7 +54,10 @@ void samplePolynomial(const GridProblem& problem, EngineRows& work, bool fullRan
     double rounded = 0.0;
     long double fast = 0.0L;
     float narrow = 0.0f;
-    if (cosineRoundedTo64(x, rounded) && fastCosine(x, fast) && certainRound32(fast, 0x1p-53L, narrow)) return rounded;
+    if (fabsl(x) <= 4.0L && fastCosine(x, fast) && certainRound64(fast, rounded) &&
+        certainRound32(fast, 0x1p-53L, narrow)) {
+      return rounded;
+    }
     return cosl(x);
   };
   auto cosines = [&](std::int32_t first, std::int32_t last) {

@@ -11,17 +11,11 @@ namespace filterdesign::detail {
 namespace {
 
 // pi/2 in three parts: the first two of 32 significant bits each, so that
-// their products with a quarter count of at most 3 are exact, and the rest
-// to the extended format's 64 bits.
+// their products with a quarter count of up to 25 bits are exact, and the
+// rest to the extended format's 64 bits.
 constexpr long double halfPi1 = 0xc90fdaa2p-31L;
 constexpr long double halfPi2 = 0x85a308d3p-65L;
 constexpr long double halfPi3 = 0x98cc51701b839a25p-132L;
-// Boundaries between the quarters: odd multiples of pi/4 (a quarter chosen
-// near a boundary leaves an angle a little beyond pi/4, which the kernels
-// still take to within their accuracy).
-constexpr long double quarterPi = 0.785398163397448309616L;
-constexpr long double threeQuarterPi = 2.35619449019234492885L;
-constexpr long double fiveQuarterPi = 3.92699081698724154808L;
 
 // The cosine clears a midpoint by this part of the 64-bit spacing at its
 // value: 16 units of the extended format (2^-7 of the 64-bit unit). This
@@ -41,29 +35,18 @@ constexpr long double integerShift = 13835058055282163712.0L;
 }  // namespace
 
 bool cosineRoundedTo64(long double x, double& value) {
-  const long double a = fabsl(x);
-  if (!(a <= 4.0L)) return false;
-  // cos(q pi/2 + y) is cos y, -sin y, -cos y or sin y for q = 0 .. 3.
-  const int q = a < quarterPi ? 0 : (a < threeQuarterPi ? 1 : (a < fiveQuarterPi ? 2 : 3));
-  const long double k = static_cast<long double>(q);
-  // a - k halfPi1 is exact (both lie within a factor of about two of each
-  // other, or the difference is a multiple of a's unit below 1), as are the
-  // products.
-  const long double y = ((a - k * halfPi1) - k * halfPi2) - k * halfPi3;
   long double c;
-  switch (q) {
-    case 0: c = cosKernel(y); break;
-    case 1: c = -sinKernel(y); break;
-    case 2: c = -cosKernel(y); break;
-    default: c = sinKernel(y); break;
-  }
+  return fabsl(x) <= 4.0L && fastCosine(x, c) && certainRound64(c, value);
+}
+
+bool certainRound64(long double c, double& value) {
   const double rounded = static_cast<double>(c);
   std::uint64_t bits;
   std::memcpy(&bits, &rounded, sizeof bits);
   const auto exponent = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
   // The spacing of 64-bit reals at `rounded`, the finer one below it at a
-  // power of two; tiny values are left to the library.
-  if (exponent < 200) return false;
+  // power of two; tiny values (and non-finite ones) are left to the library.
+  if (exponent < 200 || exponent == 0x7FF) return false;
   std::uint64_t spacingBits = static_cast<std::uint64_t>(exponent - 52) << 52;
   if ((bits & 0x000FFFFFFFFFFFFF) == 0) spacingBits -= std::uint64_t{1} << 52;
   double spacing;
@@ -78,7 +61,9 @@ bool cosineRoundedTo64(long double x, double& value) {
 bool fastCosine(long double x, long double& value) {
   const long double a = fabsl(x);
   if (!(a <= fastCosineLimit)) return false;
-  // x = n pi/2 + y, |y| at most a little beyond pi/4. n has at most 25
+  // x = n pi/2 + y, |y| at most a little beyond pi/4 (n rounded from x 2/pi
+  // near an odd multiple of pi/4 leaves an angle a little beyond it, which
+  // the kernels still take to within their accuracy). n has at most 25
   // bits, so its products with the first two parts of pi/2 (32 bits each)
   // are exact; so is a - n halfPi1 (the two lie within a factor of two of
   // each other for n >= 1). The two later subtractions round, each by at

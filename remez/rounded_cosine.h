@@ -15,6 +15,12 @@ namespace filterdesign::detail {
 // |x| > 4, a NaN, and a cosine too near a midpoint (or too small) to tell.
 bool cosineRoundedTo64(long double x, double& value);
 
+// The 64-bit rounding of c, a cosine from fastCosine (within a few units of
+// the extended format of the library's), where it is certain to be that of
+// the library's cosine too: c farther from a midpoint between two 64-bit
+// reals than the two can differ. False elsewhere, and for tiny values.
+bool certainRound64(long double c, double& value);
+
 // Arguments up to this size go to fastCosine.
 inline constexpr long double fastCosineLimit = 16777216.0L;  // 2^24
 
