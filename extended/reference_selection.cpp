@@ -203,6 +203,51 @@ bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage&
   return true;
 }
 
+bool startingReference(const Problem& problem, const DesignGrid& grid, std::int32_t count, SelectionStorage& storage,
+                       Reference& reference) {
+  const std::int32_t bands = problem.bandCount;
+  if (count < 2 * bands) return evenReference(grid, count, storage, reference);
+  if (grid.count < count) return false;
+  // A best filter's error peaks at (nearly) every band edge, and a band's
+  // extrema between its edges grow with its width: each band gets one point
+  // first, and the rest are shared in proportion to the bands' grid points
+  // (the running total rounded, so that the shares add up), each share
+  // spread evenly over its band from edge to edge.
+  std::int32_t* indices = storage.indices.data();
+  const long double* fs = grid.f.data();
+  const long double rest = static_cast<long double>(count - bands);
+  std::int32_t placed = 0;
+  for (std::int32_t b = 0; b < bands; ++b) {
+    const std::int32_t first = grid.bandFirst[b], last = grid.bandLast[b];
+    const std::int32_t upTo =
+        b == bands - 1
+            ? count
+            : b + 1 + static_cast<std::int32_t>(llroundl(rest * static_cast<long double>(last + 1) / grid.count));
+    std::int32_t share = upTo - placed;
+    if (share > last - first + 1) share = last - first + 1;
+    const BandResponse& band = problem.bands[b];
+    for (std::int32_t j = 0; j < share; ++j) {
+      const long double f = share == 1
+                                ? 0.5L * (band.lower + band.upper)
+                                : band.lower + (band.upper - band.lower) * j / static_cast<long double>(share - 1);
+      // The nearest grid point of the band.
+      std::int32_t i = static_cast<std::int32_t>(std::lower_bound(fs + first, fs + last + 1, f) - fs);
+      if (i > last) i = last;
+      if (i > first && f - fs[i - 1] < fs[i] - f) --i;
+      indices[placed++] = i;
+    }
+  }
+  // Bands too small for their share leave points to place: evenly over the
+  // grid, among the others.
+  for (std::int32_t k = placed; k < count; ++k)
+    indices[k] =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(k - placed + 1) * (grid.count - 1) / (count - placed + 1));
+  if (placed < count) std::sort(indices, indices + count);
+  if (!makeDistinct(grid, indices, count)) return false;
+  setFromGrid(grid, indices, count, reference);
+  return true;
+}
+
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
                      const BandCounts& earlier, SelectionStorage& storage, Reference& reference) {
   std::int32_t* indices = storage.indices.data();

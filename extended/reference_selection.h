@@ -36,6 +36,12 @@ bool selectReference(const ExtremumStorage& extrema, const Reference& current, S
 // `count` points spread evenly over the grid's distinct frequencies; false
 // when it has fewer.
 bool evenReference(const DesignGrid& grid, std::int32_t count, SelectionStorage& storage, Reference& reference);
+// The reference an exchange starts from without a shorter design's: one
+// point in each band, the rest shared in proportion to the bands' grid
+// points, evenly over each band from edge to edge (evenReference when
+// there are fewer than two points for each band).
+bool startingReference(const Problem& problem, const DesignGrid& grid, std::int32_t count, SelectionStorage& storage,
+                       Reference& reference);
 
 // How many points of a reference lie in each band.
 inline constexpr std::int32_t maxCountedBands = 100;

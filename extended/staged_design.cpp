@@ -68,7 +68,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
   long double floorLevel = -1.0L;
 
   // The design of `count` cosines, from the reference of the last one when
-  // there is one, else spread evenly.
+  // there is one, else from startingReference.
   auto design = [&](std::int32_t cosines, const ExchangeSettings& with, bool final) {
     Problem staged = problem;
     staged.shape.cosineCount = cosines;
@@ -100,7 +100,7 @@ ExchangeResult designStaged(const Problem& problem, std::int32_t gridDensity, De
       earlier = last;
       if (placed) std::swap(storage.current, storage.next);
     }
-    if (!placed && !evenReference(grid, count, storage.selection, storage.current)) return ExchangeResult{};
+    if (!placed && !startingReference(staged, grid, count, storage.selection, storage.current)) return ExchangeResult{};
     ExchangeSettings exchange = with;
     exchange.exactLevel = exactFraction * weightedScale(grid);
     ExchangeResult result = runExchange(staged, grid, storage, exchange, sweeper);
