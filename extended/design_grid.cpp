@@ -2,12 +2,41 @@
 
 #include <cmath>
 
+#include "extended/turns.h"
+
 namespace filterdesign::detail::extended {
 
 namespace {
 
 // Where a forced zero's point moves, in parts of the band's spacing.
 constexpr long double forcedPointOffset = 1.0E-3L;
+
+// Points between fresh starts of a band's rotation.
+constexpr std::int64_t rotationRestart = 16;
+
+// sin and cos of 2 pi (lower + step i) for i = 0, 1, 2, ... in turn: the
+// last values rotated through the step's, formed afresh by sinCosTurns at
+// every rotationRestart-th point. A rotation rounds by about a unit of the
+// format, so the values stay within a few units of sinCosTurns' at a tenth
+// of its cost.
+class TurnRotation {
+ public:
+  TurnRotation(long double lower, long double step) : lower_(lower), step_(step), turn_(sinCosTurns(step)) {}
+
+  SinCos next(std::int64_t i) {
+    if (i % rotationRestart == 0) {
+      now_ = sinCosTurns(lower_ + step_ * static_cast<long double>(i));
+    } else {
+      now_ = {now_.sin * turn_.cos + now_.cos * turn_.sin, now_.cos * turn_.cos - now_.sin * turn_.sin};
+    }
+    return now_;
+  }
+
+ private:
+  long double lower_, step_;
+  SinCos turn_;
+  SinCos now_{0.0L, 1.0L};
+};
 
 }  // namespace
 
@@ -61,14 +90,29 @@ void buildDesignGrid(const Problem& problem, std::int32_t gridDensity, DesignGri
     const long double step = (band.upper - band.lower) / static_cast<long double>(count - 1);
     grid.bandFirst[static_cast<std::size_t>(b)] = j;
     grid.bandSpacing[static_cast<std::size_t>(b)] = step;
+    // cos 2 pi f, and the symmetry factor: 1, sin 2 pi f, or for an even
+    // length cos pi f or sin pi f (half the turn).
+    TurnRotation whole(band.lower, step);
+    TurnRotation half(0.5L * band.lower, 0.5L * step);
     for (std::int64_t i = 0; i < count; ++i) {
-      long double f = i == count - 1 ? band.upper : band.lower + step * static_cast<long double>(i);
+      const long double spaced = band.lower + step * static_cast<long double>(i);
+      long double f = i == count - 1 ? band.upper : spaced;
       // A point where the symmetry forces the gain to 0 moves a little into
       // the band: the error there is W D = 0, but beside it (a
       // differentiator's weighted error tends to a limit) it need not be.
       if (zeroAtZero && f == 0.0L) f = step * forcedPointOffset;
       if (zeroAtHalf && f == 0.5L) f = 0.5L - step * forcedPointOffset;
-      const TransformedValue value = transformedValueAt(problem, b, f);
+      const SinCos turn = whole.next(i);
+      const SinCos halfTurn = problem.shape.oddLength ? SinCos{0.0L, 1.0L} : half.next(i);
+      long double q = 1.0L;
+      if (problem.shape.antisymmetric) {
+        q = problem.shape.oddLength ? turn.sin : halfTurn.sin;
+      } else if (!problem.shape.oddLength) {
+        q = halfTurn.cos;
+      }
+      // (The last point and a moved one are not on the rotation's steps.)
+      const TransformedValue value =
+          f == spaced ? transformedValueOf(problem, b, f, turn.cos, q) : transformedValueAt(problem, b, f);
       const auto k = static_cast<std::size_t>(j);
       grid.f[k] = f;
       grid.x[k] = value.x;

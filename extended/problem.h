@@ -29,5 +29,8 @@ struct TransformedValue {
 };
 
 TransformedValue transformedValueAt(const Problem& problem, std::int32_t band, long double f);
+// The same from x = cos(2 pi f) and the symmetry factor Q(f) already formed.
+TransformedValue transformedValueOf(const Problem& problem, std::int32_t band, long double f, long double x,
+                                    long double q);
 
 }  // namespace filterdesign::detail::extended
