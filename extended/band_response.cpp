@@ -2,20 +2,7 @@
 
 namespace filterdesign::detail::extended {
 
-BandValue formulaValueAt(const BandResponse& band, long double f) {
-  if (band.form == BandForm::Slope) {
-    const long double floor = f > slopeWeightFloor ? f : slopeWeightFloor;
-    return {band.desiredLower * f, band.weight / floor};
-  }
-  // A constant band, as the line through equal ends gives it.
-  if (band.desiredUpper == band.desiredLower) return {band.desiredLower, band.weight};
-  const long double width = band.upper - band.lower;
-  const long double t = width > 0.0L ? (f - band.lower) / width : 0.0L;
-  return {band.desiredLower + (band.desiredUpper - band.desiredLower) * t, band.weight};
-}
-
-BandValue bandValueAt(const BandResponse& band, long double f) {
-  if (band.form != BandForm::Table) return formulaValueAt(band, f);
+BandValue tableValueAt(const BandResponse& band, long double f) {
   const long double* x = band.tableFrequency;
   const std::int32_t count = band.tableCount;
   if (count == 1 || f <= x[0]) return {band.tableDesired[0], band.tableWeight[0]};

@@ -38,10 +38,27 @@ struct BandValue {
 // (the exact path's floor).
 inline constexpr long double slopeWeightFloor = 1.0E-5L;
 
-// The band's values at f (lower <= f <= upper; a table clamps outside).
-BandValue bandValueAt(const BandResponse& band, long double f);
+// The line and slope forms at f, without a table. Inline, as bandValueAt:
+// the exchange and the dense evaluation ask at every point, and an
+// extended real passed to a call goes through memory.
+inline BandValue formulaValueAt(const BandResponse& band, long double f) {
+  if (band.form == BandForm::Slope) {
+    const long double floor = f > slopeWeightFloor ? f : slopeWeightFloor;
+    return {band.desiredLower * f, band.weight / floor};
+  }
+  // A constant band, as the line through equal ends gives it.
+  if (band.desiredUpper == band.desiredLower) return {band.desiredLower, band.weight};
+  const long double width = band.upper - band.lower;
+  const long double t = width > 0.0L ? (f - band.lower) / width : 0.0L;
+  return {band.desiredLower + (band.desiredUpper - band.desiredLower) * t, band.weight};
+}
 
-// The line and slope forms at f, without a table.
-BandValue formulaValueAt(const BandResponse& band, long double f);
+// A table band's values at f, clamped outside its points.
+BandValue tableValueAt(const BandResponse& band, long double f);
+
+// The band's values at f (lower <= f <= upper; a table clamps outside).
+inline BandValue bandValueAt(const BandResponse& band, long double f) {
+  return band.form == BandForm::Table ? tableValueAt(band, f) : formulaValueAt(band, f);
+}
 
 }  // namespace filterdesign::detail::extended

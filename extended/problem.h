@@ -30,7 +30,11 @@ struct TransformedValue {
 
 TransformedValue transformedValueAt(const Problem& problem, std::int32_t band, long double f);
 // The same from x = cos(2 pi f) and the symmetry factor Q(f) already formed.
-TransformedValue transformedValueOf(const Problem& problem, std::int32_t band, long double f, long double x,
-                                    long double q);
+inline TransformedValue transformedValueOf(const Problem& problem, std::int32_t band, long double f, long double x,
+                                           long double q) {
+  const BandValue value = bandValueAt(problem.bands[band], f);
+  if (q == 0.0L) return {x, 0.0L, 0.0L};
+  return {x, value.desired / q, value.weight * q};
+}
 
 }  // namespace filterdesign::detail::extended
