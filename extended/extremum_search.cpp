@@ -143,10 +143,21 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
         for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
         const Maximum located = refineSampledMaximum(roundedSignedError, &roundedContext, &grid.f[low], window, sign,
                                                      j - low, high - low + 1, sign * e, tolerance);
-        peak = {grid.f[j], signedError(&context, grid.f[j])};
-        if (located.f != grid.f[j]) {
-          const long double there = signedError(&context, located.f);
-          if (there > peak.value) peak = {located.f, there};
+        // Each 64-bit value lies within its rounding bound of the series,
+        // and the series within `terms` misses of the reference's
+        // polynomial: a peak that rises above the start by more than all
+        // of them is the larger in extended precision too, and the start
+        // need not be measured.
+        const long double margin = grid.series.roundingBound + grid.series.curveBound +
+                                   2.0L * static_cast<long double>(grid.series.terms) * grid.series.referenceMiss;
+        if (located.f != grid.f[j] && located.value - sign * e > margin) {
+          peak = {located.f, signedError(&context, located.f)};
+        } else {
+          peak = {grid.f[j], signedError(&context, grid.f[j])};
+          if (located.f != grid.f[j]) {
+            const long double there = signedError(&context, located.f);
+            if (there > peak.value) peak = {located.f, there};
+          }
         }
       } else if (rounded) {
         // The start in extended precision, its neighbours' 64-bit values
