@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "extended/design_grid.h"
+#include "extended/power_of_two.h"
 
 namespace filterdesign::detail::extended {
 
@@ -79,7 +80,7 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
   const long double* x = reference.x.data();
   auto finish = [&](std::int32_t k, long double product, long total) {
     int e = 0;
-    product = frexpl(product, &e);
+    product = fractionAndExponent(product, e);
     total += e;
     gamma[k] = 1.0L / product;
     exponent[k] = static_cast<long double>(-total);
@@ -99,11 +100,11 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
         if ((j & 31) == 31) {
           int e = 0;
           if (j != k) {
-            product0 = frexpl(product0, &e);
+            product0 = fractionAndExponent(product0, e);
             total0 += e;
           }
           if (j != k + 1) {
-            product1 = frexpl(product1, &e);
+            product1 = fractionAndExponent(product1, e);
             total1 += e;
           }
         }
@@ -120,7 +121,7 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
         product *= scale * (xk - x[j]);
         if ((j & 31) == 31) {
           int e = 0;
-          product = frexpl(product, &e);
+          product = fractionAndExponent(product, e);
           total += e;
         }
       }
@@ -133,7 +134,7 @@ bool levelReference(Reference& reference, const Sweeper& sweeper) {
     if (exponent[k] > largest) largest = exponent[k];
   }
   for (std::int32_t k = 0; k < count; ++k) {
-    gamma[k] = ldexpl(gamma[k], static_cast<int>(exponent[k] - largest));
+    gamma[k] = scaledByPowerOfTwo(gamma[k], static_cast<int>(exponent[k] - largest));
   }
 
   long double numerator = 0.0L, denominator = 0.0L;
