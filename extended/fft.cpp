@@ -12,17 +12,26 @@ namespace {
 
 // sin and cos of 2 pi k / length for k = 0 .. last (at most an eighth of the
 // turn) in extended precision, each as the product of a coarse and a fine
-// rotation (k = a * step + b) from the sine and cosine in turns:
-// their rounding, a few parts in 1e19, stays far below the 64-bit values'
-// own.
+// rotation (k = a * step + b) from the sine and cosine in turns, the fine
+// ones between every eighth by rotating through the first: their
+// rounding, about 1e-18, stays far below the 64-bit values' own.
 template <class Store>
 void firstEighth(std::int64_t length, std::size_t last, Store store) {
   constexpr std::size_t step = 64;
+  constexpr std::size_t fineRestart = 8;
   const auto turnsOf = [&](std::size_t k) {
     return sinCosTurns(static_cast<long double>(k) / static_cast<long double>(length));
   };
   SinCos fine[step];
-  for (std::size_t b = 0; b < step && b <= last; ++b) fine[b] = turnsOf(b);
+  for (std::size_t b = 0; b < step && b <= last; ++b) {
+    if (b % fineRestart == 0 || b == 1) {
+      fine[b] = turnsOf(b);
+    } else {
+      const SinCos& before = fine[b - 1];
+      fine[b] = {before.sin * fine[1].cos + before.cos * fine[1].sin,
+                 before.cos * fine[1].cos - before.sin * fine[1].sin};
+    }
+  }
   SinCos coarse = fine[0];
   for (std::size_t k = 0; k <= last; ++k) {
     const std::size_t b = k % step;

@@ -12,6 +12,7 @@
 #include "extended/fft.h"
 #include "extended/maximum_refinement.h"
 #include "extended/reference_selection.h"
+#include "extended/turns.h"
 
 using namespace filterdesign::detail::extended;
 
@@ -78,6 +79,29 @@ TEST(ExtendedFourier, MatchesTheDirectTransform) {
       EXPECT_NEAR(re[static_cast<std::size_t>(k)], static_cast<double>(sr), 1e-12);
       EXPECT_NEAR(im[static_cast<std::size_t>(k)], static_cast<double>(si), 1e-12);
     }
+  }
+}
+
+// The quarter wave's 64-bit cosines, formed by coarse and fine rotations,
+// are the cosines in turns rounded, but for a rare one a unit away where the
+// extended value lies within its own rounding of a midpoint.
+TEST(ExtendedFourier, QuarterWaveCosinesAreTheRoundedCosines) {
+  for (const std::int64_t length : {8, 64, 1024, 8192, 65536}) {
+    std::vector<double> quarter(static_cast<std::size_t>(length / 4 + 1));
+    quarterWaveCosines(length, quarter.data());
+    std::int64_t offByOne = 0;
+    for (std::int64_t k = 0; k <= length / 4; ++k) {
+      const long double exact = cosTurns(static_cast<long double>(k) / static_cast<long double>(length));
+      const double got = quarter[static_cast<std::size_t>(k)];
+      const double rounded = static_cast<double>(exact);
+      if (got == rounded) continue;
+      ++offByOne;
+      EXPECT_LE(std::fabs(static_cast<long double>(got) - exact),
+                1.0000001L * std::fabs(static_cast<long double>(rounded) - exact) + 1.0E-18L)
+          << "k " << k << " of " << length;
+      EXPECT_EQ(std::nextafter(got, rounded), rounded) << "k " << k << " of " << length;
+    }
+    EXPECT_LE(offByOne, length / 1000 + 1) << length;
   }
 }
 
