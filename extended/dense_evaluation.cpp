@@ -21,12 +21,6 @@ std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps) {
   return length;
 }
 
-std::int64_t densePointCount(std::int64_t length, long double lowest, long double highest) {
-  const auto first = static_cast<std::int64_t>(ceill(lowest * static_cast<long double>(length)));
-  const auto last = static_cast<std::int64_t>(floorl(highest * static_cast<long double>(length)));
-  return last >= first ? last - first + 1 : 0;
-}
-
 namespace {
 
 // True when the dense amplitudes of an odd length are cheaper as sums of
@@ -40,9 +34,37 @@ bool directIsCheaper(std::int64_t length, std::int64_t points, std::int32_t numt
 
 }  // namespace
 
-void DenseStorage::allocate(std::int64_t powerOfTwoLength, long double lowest, long double highest,
-                            std::int32_t numtaps) {
-  length = powerOfTwoLength;
+std::int64_t compactDenseLength(std::int64_t length, long double spacing, const BandResponse* bands,
+                                std::int32_t bandCount, std::int32_t numtaps) {
+  // Only where each band wants one gain at one weight: its largest |D - A|
+  // is then where its weighted error peaks, which the refinement measures
+  // off the dense points; elsewhere the points alone measure it, as finely
+  // as before.
+  for (std::int32_t b = 0; b < bandCount; ++b) {
+    if (bands[b].form != BandForm::Line || bands[b].desiredUpper != bands[b].desiredLower) return length;
+  }
+  if (bandCount < 1) return length;
+  const long double lowest = bands[0].lower, highest = bands[bandCount - 1].upper;
+  if (!directIsCheaper(length, densePointCount(length, lowest, highest), numtaps)) return length;
+  // The direct sums take any multiple of 8 (the quarter wave's eighths):
+  // the smallest one that keeps 8 dense points to a grid step and twice the
+  // taps.
+  long double wanted = 8.0L / spacing;
+  if (wanted < 2.0L * numtaps) wanted = 2.0L * numtaps;
+  if (!(wanted < static_cast<long double>(length))) return length;
+  const std::int64_t compact = 8 * static_cast<std::int64_t>(ceill(wanted / 8.0L));
+  if (compact >= length || !directIsCheaper(compact, densePointCount(compact, lowest, highest), numtaps)) return length;
+  return compact;
+}
+
+std::int64_t densePointCount(std::int64_t length, long double lowest, long double highest) {
+  const auto first = static_cast<std::int64_t>(ceill(lowest * static_cast<long double>(length)));
+  const auto last = static_cast<std::int64_t>(floorl(highest * static_cast<long double>(length)));
+  return last >= first ? last - first + 1 : 0;
+}
+
+void DenseStorage::allocate(std::int64_t denseLength, long double lowest, long double highest, std::int32_t numtaps) {
+  length = denseLength;
   const std::int64_t chunk = length < fftChunkLimit ? length : fftChunkLimit;
   firstIndex = static_cast<std::int64_t>(ceill(lowest * static_cast<long double>(length)));
   lastIndex = static_cast<std::int64_t>(floorl(highest * static_cast<long double>(length)));
@@ -97,7 +119,11 @@ bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& stor
   const std::int64_t length = storage.length;
   const std::int32_t M = (shape.numtaps - 1) / 2;
   const auto half = static_cast<std::size_t>(length / 2);
-  const std::int64_t wrap = length - 1;
+  // m j modulo the length, one step of j at a time (j < length).
+  const auto advance = [length](std::int64_t k, std::int64_t by) {
+    const std::int64_t next = k + by;
+    return next >= length ? next - length : next;
+  };
   double* turn = storage.turn.get();
   // cos (sin) 2 pi k / length over the first half turn from the quarter
   // wave q (sin k = q[quarter - k], cos(quarter + k) = -sin k, sin(quarter +
@@ -140,20 +166,20 @@ bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& stor
       // Odd m, then even m.
       for (std::int32_t m = 1; m <= M; m += 2) {
         const double odd = terms[m];
-        k0 = (k0 + j) & wrap;
-        k1 = (k1 + j + 1) & wrap;
-        k2 = (k2 + j + 2) & wrap;
-        k3 = (k3 + j + 3) & wrap;
+        k0 = advance(k0, j);
+        k1 = advance(k1, j + 1);
+        k2 = advance(k2, j + 2);
+        k3 = advance(k3, j + 3);
         o0 += odd * turn[k0];
         o1 += odd * turn[k1];
         o2 += odd * turn[k2];
         o3 += odd * turn[k3];
         if (m == M) break;
         const double even = terms[m + 1];
-        k0 = (k0 + j) & wrap;
-        k1 = (k1 + j + 1) & wrap;
-        k2 = (k2 + j + 2) & wrap;
-        k3 = (k3 + j + 3) & wrap;
+        k0 = advance(k0, j);
+        k1 = advance(k1, j + 1);
+        k2 = advance(k2, j + 2);
+        k3 = advance(k3, j + 3);
         e0 += even * turn[k0];
         e1 += even * turn[k1];
         e2 += even * turn[k2];
@@ -170,7 +196,7 @@ bool directAmplitudes(const Shape& shape, const double* taps, DenseStorage& stor
       double even = 0.0, odd = 0.0;
       std::int64_t k = 0;
       for (std::int32_t m = 1; m <= M; ++m) {
-        k = (k + j) & wrap;
+        k = advance(k, j);
         if (m % 2 == 1) {
           odd += terms[m] * turn[k];
         } else {
@@ -256,7 +282,7 @@ long double signedAmplitude(const void* context, long double f) {
 // The points of [low, high]: both ends (their amplitudes in extended
 // precision) and the dense points between, first .. first + count - 3.
 struct Span {
-  long double low, high, step;
+  long double low, high, length;
   long double lowAmplitude, highAmplitude;
   std::int64_t first;
   std::int32_t count;       // both ends included
@@ -265,8 +291,7 @@ struct Span {
   long double frequency(std::int32_t i) const {
     if (i == 0) return low;
     if (i == count - 1) return high;
-    // The length is a power of two: j times its inverse is j / length exactly.
-    return static_cast<long double>(first + i - 1) * step;
+    return static_cast<long double>(first + i - 1) / length;
   }
   long double amplitudeAt(std::int32_t i) const {
     if (i == 0) return lowAmplitude;
@@ -277,8 +302,7 @@ struct Span {
 
 Span spanOf(const DenseStorage& storage, long double low, long double high) {
   const long double length = static_cast<long double>(storage.length);
-  Span span{low, high, 1.0L / length, amplitudeAt(storage.series, low), amplitudeAt(storage.series, high),
-            0,   2,    nullptr};
+  Span span{low, high, length, amplitudeAt(storage.series, low), amplitudeAt(storage.series, high), 0, 2, nullptr};
   const long double top = high * length;
   auto j = static_cast<std::int64_t>(floorl(low * length)) + 1;
   if (j < storage.firstIndex) j = storage.firstIndex;

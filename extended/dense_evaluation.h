@@ -44,13 +44,20 @@ struct DenseStorage {
   std::unique_ptr<long double[]> peakValue, peakDeviation, peakFrequency;
   AmplitudeSeries series;
 
-  // For `length` (a power of two) over the bands' span and the taps.
-  void allocate(std::int64_t powerOfTwoLength, long double lowest, long double highest, std::int32_t numtaps);
+  // For `denseLength` (a power of two, or for the direct sums any multiple
+  // of 8) over the bands' span and the taps.
+  void allocate(std::int64_t denseLength, long double lowest, long double highest, std::int32_t numtaps);
 };
 
 // The dense length for a design grid whose finest spacing is `spacing`, at
 // least 2 numtaps.
 std::int64_t denseLengthFor(long double spacing, std::int32_t numtaps);
+// A length for bands that each want one gain at one weight and for which
+// the direct sums serve, cut to the multiple of 8 that still keeps 8
+// points to a grid step of `spacing` and twice the taps; `length` itself
+// elsewhere, or where nothing is cut.
+std::int64_t compactDenseLength(std::int64_t length, long double spacing, const BandResponse* bands,
+                                std::int32_t bandCount, std::int32_t numtaps);
 // Dense points of the bands' span at that length.
 std::int64_t densePointCount(std::int64_t length, long double lowest, long double highest);
 

@@ -225,8 +225,10 @@ Design designChecked(const FilterSpec& filterSpec, const DesignOptions& options)
         (band.upper - band.lower) / static_cast<long double>(detail::extended::bandPointCount(band, spacing) - 1);
     if (step < finest) finest = step;
   }
-  const std::int64_t denseLength = detail::extended::denseLengthFor(finest, filterSpec.numtaps);
   const long double lowest = work->bands.front().lower, highest = work->bands.back().upper;
+  const std::int64_t denseLength =
+      detail::extended::compactDenseLength(detail::extended::denseLengthFor(finest, filterSpec.numtaps), finest,
+                                           work->bands.data(), bandCount, filterSpec.numtaps);
   const std::int64_t densePoints = detail::extended::densePointCount(denseLength, lowest, highest);
   if (densePoints > maxDensePoints) {
     return refuse(DesignStatus::InvalidRequest,

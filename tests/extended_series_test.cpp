@@ -126,11 +126,47 @@ TEST(ExtendedSeries, TheBarycentricFormSweepsWhereTheSeriesCannot) {
   }
 }
 
+// The dense length: a power of two, 8 points to the finest grid step and
+// twice the taps at least, cut to a multiple of 8 only where the direct
+// sums serve (odd lengths of few terms) and every band wants one gain at
+// one weight.
+TEST(DenseLength, CutToAMultipleOfEightOnlyForTheDirectSumsOfConstantBands) {
+  struct Case {
+    long double spacing;
+    std::int32_t numtaps;
+    std::vector<BandResponse> bands;
+    std::int64_t power, compact;
+  };
+  BandResponse line = constantBand(0.2L, 0.5L, 0, 1);
+  line.desiredUpper = 0.5L;
+  BandResponse slope = constantBand(0.2L, 0.5L, 1, 1);
+  slope.form = BandForm::Slope;
+  const std::vector<BandResponse> lowpass = {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 1)};
+  const Case cases[] = {
+      {1.0L / 640, 31, lowpass, 8192, 5120},                               // the 31-tap lowpass at density 16
+      {1.0L / 640, 32, lowpass, 8192, 8192},                               // even: by the transform
+      {1.0L / 1024, 31, lowpass, 8192, 8192},                              // already a power of two
+      {1.0L / 8, 51, lowpass, 128, 104},                                   // twice the taps decides
+      {1.0L / 100000, 2001, lowpass, 1048576, 1048576},                    // long: by the transform
+      {1.0L / 640, 31, {constantBand(0, 0.1L, 1, 1), line}, 8192, 8192},   // a gain that moves
+      {1.0L / 640, 31, {constantBand(0, 0.1L, 1, 1), slope}, 8192, 8192},  // a weight that moves
+  };
+  for (const Case& c : cases) {
+    const std::int64_t power = denseLengthFor(c.spacing, c.numtaps);
+    EXPECT_EQ(power, c.power) << c.numtaps;
+    EXPECT_EQ(
+        compactDenseLength(power, c.spacing, c.bands.data(), static_cast<std::int32_t>(c.bands.size()), c.numtaps),
+        c.compact)
+        << c.numtaps << " taps, " << c.bands.size() << " bands";
+  }
+}
+
 struct DenseCase {
   const char* name;
   std::int32_t numtaps;
   bool antisymmetric;
   std::vector<BandResponse> bands;
+  std::int64_t length = 2048;  // a power of two, or a multiple of 8 for the direct sums alone
 };
 
 void PrintTo(const DenseCase& c, std::ostream* out) { *out << c.name; }
@@ -154,7 +190,7 @@ TEST_P(ExtendedDense, DeviationsCoverEveryDensePoint) {
     taps[static_cast<std::size_t>(c.numtaps - 1 - m)] = c.antisymmetric ? -h : h;
   }
   taps[static_cast<std::size_t>(c.numtaps / 2)] = c.antisymmetric ? 0.0 : 0.5;
-  const std::int64_t length = 2048;
+  const std::int64_t length = c.length;
   const long double lowest = c.bands.front().lower, highest = c.bands.back().upper;
   DenseStorage storage;
   storage.allocate(length, lowest, highest, c.numtaps);
@@ -204,7 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
                   21,
                   false,
                   {constantBand(0, 0.05L, 0, 1), constantBand(0.2L, 0.3L, 1, 1), constantBand(0.4L, 0.5L, 0, 1)}},
-        DenseCase{"QuarterTurnSine", 21, true, {constantBand(0.22L, 0.26L, 1, 1)}}),
+        DenseCase{"QuarterTurnSine", 21, true, {constantBand(0.22L, 0.26L, 1, 1)}},
+        // Lengths that are not powers of two, whose points j / length are
+        // rounded: 1000, 1016, and 5120 (the 31-tap lowpass's own at grid
+        // density 16).
+        DenseCase{"LowpassAt1000", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}, 1000},
+        DenseCase{"LowpassAt5120", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}, 5120},
+        DenseCase{"QuarterTurnSineAt1000", 21, true, {constantBand(0.22L, 0.26L, 1, 1)}, 1000},
+        DenseCase{"WholeBandAt1016", 31, false, {constantBand(0, 0.45L, 1, 1)}, 1016}),
     [](const ::testing::TestParamInfo<DenseCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
