@@ -439,8 +439,11 @@ DenseResult evaluateDensely(const Problem& problem, const double* taps, const Re
         const Maximum peak = refineSpanMaximum(signedBandError, &context, span, value, sign, i, start, tolerance);
         storage.peakValue[c] = peak.value;
         storage.peakFrequency[c] = peak.f;
+        // The peak's value is W (D - A) there, measured with its sign: |D -
+        // A| is it over the weight (to a unit of its own rounding), without
+        // a second evaluation.
         const BandValue v = bandValueAt(band, peak.f);
-        storage.peakDeviation[c] = fabsl(v.desired - amplitudeAt(storage.series, peak.f));
+        storage.peakDeviation[c] = fabsl(peak.value) / v.weight;
       }
     };
     sweeper.sweep(0, candidateCount - 1, refinementCost, refine);
