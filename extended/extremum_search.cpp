@@ -42,10 +42,10 @@ struct RoundedError {
 
 // The weighted error W (D - Q P(cos 2 pi f)) in 64-bit arithmetic, P from
 // the grid's Chebyshev series: only to find where a lobe peaks.
-long double roundedSignedError(const void* context, long double f) {
+double roundedSignedError(const void* context, double turns) {
   const auto& c = *static_cast<const RoundedError*>(context);
   const Shape& shape = c.problem->shape;
-  const double turns = static_cast<double>(f);
+  const long double f = turns;
   constexpr double twoPi = 6.283185307179586476925286766559;
   double q = 1.0;
   if (!shape.antisymmetric) {
@@ -136,13 +136,15 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
         // start is then measured in extended precision, and the larger
         // stands.
         const RoundedError roundedContext{&problem, &grid.series, b, static_cast<double>(sign)};
-        // The point and its neighbours in the band.
+        // The point and its neighbours in the band, searched in 64 bits.
         const std::int32_t low = j > first ? j - 1 : j;
         const std::int32_t high = j - first + 1 < points ? j + 1 : j;
-        long double window[3];
-        for (std::int32_t q = low; q <= high; ++q) window[q - low] = roundedError[q];
-        const Maximum located = refineSampledMaximum(roundedSignedError, &roundedContext, &grid.f[low], window, sign,
-                                                     j - low, high - low + 1, sign * e, tolerance);
+        double frequency[3];
+        for (std::int32_t q = low; q <= high; ++q) frequency[q - low] = static_cast<double>(grid.f[q]);
+        const RoundedMaximum search = refineRoundedMaximum(
+            roundedSignedError, &roundedContext, frequency, &roundedError[low], static_cast<double>(sign), j - low,
+            high - low + 1, static_cast<double>(sign * e), static_cast<double>(tolerance));
+        const Maximum located{search.moved ? static_cast<long double>(search.f) : grid.f[j], search.value};
         // Each 64-bit value lies within its rounding bound of the series,
         // and the series within `terms` misses of the reference's
         // polynomial: a peak that rises above the start by more than all

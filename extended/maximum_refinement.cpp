@@ -10,52 +10,58 @@ constexpr std::int32_t evaluationLimit = 60;
 // (3 - sqrt(5)) / 2: the golden-section fraction.
 constexpr long double golden = 0.3819660112501051517954131656343618822797L;
 
-}  // namespace
+template <class Real>
+struct Peak {
+  Real f;
+  Real value;
+};
 
-Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double lowValue, long double high,
-                      long double highValue, long double start, long double startValue, long double tolerance) {
+// Brent's search in Real arithmetic (the format the function is formed in).
+template <class Real, class Function>
+Peak<Real> brentMaximum(Function g, const void* context, Real low, Real lowValue, Real high, Real highValue, Real start,
+                        Real startValue, Real tolerance) {
   // Brent's minimisation of -g, its first parabola through the bracket's
   // ends (whose values are known) and the start.
-  long double a = low, b = high;
-  long double x = start, w = high, v = low;
-  long double fx = -startValue, fw = -highValue, fv = -lowValue;
+  Real a = low, b = high;
+  Real x = start, w = high, v = low;
+  Real fx = -startValue, fw = -highValue, fv = -lowValue;
   if (fv < fw) {
-    const long double t = v, ft = fv;
+    const Real t = v, ft = fv;
     v = w, fv = fw;
     w = t, fw = ft;
   }
-  long double d = 0.0L, e = b - a;
+  Real d = Real(0), e = b - a;
   for (std::int32_t evaluation = 0; evaluation < evaluationLimit; ++evaluation) {
-    const long double middle = 0.5L * (a + b);
-    const long double tol1 = tolerance;
-    const long double tol2 = 2.0L * tol1;
-    if (fabsl(x - middle) <= tol2 - 0.5L * (b - a)) break;
+    const Real middle = Real(0.5) * (a + b);
+    const Real tol1 = tolerance;
+    const Real tol2 = Real(2) * tol1;
+    if (std::fabs(x - middle) <= tol2 - Real(0.5) * (b - a)) break;
     bool goldenStep = true;
-    if (fabsl(e) > tol1) {
-      long double r = (x - w) * (fx - fv);
-      long double q = (x - v) * (fx - fw);
-      long double p = (x - v) * q - (x - w) * r;
-      q = 2.0L * (q - r);
-      if (q > 0.0L) p = -p;
-      q = fabsl(q);
+    if (std::fabs(e) > tol1) {
+      Real r = (x - w) * (fx - fv);
+      Real q = (x - v) * (fx - fw);
+      Real p = (x - v) * q - (x - w) * r;
+      q = Real(2) * (q - r);
+      if (q > Real(0)) p = -p;
+      q = std::fabs(q);
       r = e;
       e = d;
-      if (fabsl(p) < fabsl(0.5L * q * r) && p > q * (a - x) && p < q * (b - x)) {
+      if (std::fabs(p) < std::fabs(Real(0.5) * q * r) && p > q * (a - x) && p < q * (b - x)) {
         d = p / q;
-        const long double u = x + d;
+        const Real u = x + d;
         if (u - a < tol2 || b - u < tol2) d = x < middle ? tol1 : -tol1;
         goldenStep = false;
       }
     }
     if (goldenStep) {
       e = x >= middle ? a - x : b - x;
-      d = golden * e;
+      d = static_cast<Real>(golden) * e;
     }
     // A parabolic step this short has found the peak to the tolerance: the
     // bracket need not close around it.
-    const bool finalStep = !goldenStep && fabsl(d) < tol1;
-    const long double u = fabsl(d) >= tol1 ? x + d : x + (d > 0.0L ? tol1 : -tol1);
-    const long double fu = -g(context, u);
+    const bool finalStep = !goldenStep && std::fabs(d) < tol1;
+    const Real u = std::fabs(d) >= tol1 ? x + d : x + (d > Real(0) ? tol1 : -tol1);
+    const Real fu = -g(context, u);
     if (!(fu == fu)) break;  // NaN: keep what was found
     if (fu <= fx) {
       if (u >= x) {
@@ -84,6 +90,15 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
   return {x, -fx};
 }
 
+}  // namespace
+
+Maximum refineMaximum(ScalarFunction g, const void* context, long double low, long double lowValue, long double high,
+                      long double highValue, long double start, long double startValue, long double tolerance) {
+  const Peak<long double> peak =
+      brentMaximum<long double>(g, context, low, lowValue, high, highValue, start, startValue, tolerance);
+  return {peak.f, peak.value};
+}
+
 Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, const long double* values,
                              long double sign, std::int32_t i, std::int32_t count, long double value,
                              long double tolerance) {
@@ -103,6 +118,30 @@ Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long d
   const Maximum inner =
       refineMaximum(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i], value, tolerance);
   return inner.value >= value ? inner : Maximum{f[i], value};
+}
+
+RoundedMaximum refineRoundedMaximum(RoundedFunction g, const void* context, const double* f, const double* values,
+                                    double sign, std::int32_t i, std::int32_t count, double value, double tolerance) {
+  const RoundedMaximum kept{f[i], value, false};
+  if (count < 2) return kept;
+  Peak<double> inner;
+  if (i == 0 || i == count - 1) {
+    const std::int32_t neighbour = i == 0 ? 1 : count - 2;
+    const double probe = f[i] + (f[neighbour] - f[i]) * 1.0E-3;
+    const double probeValue = g(context, probe);
+    if (!(probeValue > value)) return kept;
+    const double neighbourValue = sign * values[neighbour];
+    inner =
+        i == 0
+            ? brentMaximum<double>(g, context, f[i], value, f[neighbour], neighbourValue, probe, probeValue, tolerance)
+            : brentMaximum<double>(g, context, f[neighbour], neighbourValue, f[i], value, probe, probeValue, tolerance);
+    if (!(inner.value > value)) return kept;
+  } else {
+    inner = brentMaximum<double>(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i],
+                                 value, tolerance);
+    if (!(inner.value >= value)) return kept;
+  }
+  return {inner.f, inner.value, inner.f != f[i]};
 }
 
 }  // namespace filterdesign::detail::extended

@@ -33,4 +33,18 @@ Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long d
                              long double sign, std::int32_t i, std::int32_t count, long double value,
                              long double tolerance);
 
+// The same for a function formed in 64-bit arithmetic, searched in it: the
+// frequency returned is f[i] itself (moved false) unless a larger value was
+// found elsewhere.
+using RoundedFunction = double (*)(const void* context, double f);
+
+struct RoundedMaximum {
+  double f;
+  double value;
+  bool moved;
+};
+
+RoundedMaximum refineRoundedMaximum(RoundedFunction g, const void* context, const double* f, const double* values,
+                                    double sign, std::int32_t i, std::int32_t count, double value, double tolerance);
+
 }  // namespace filterdesign::detail::extended
