@@ -139,7 +139,7 @@ RoundedMaximum refineRoundedMaximum(RoundedFunction g, const void* context, cons
   } else {
     inner = brentMaximum<double>(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i],
                                  value, tolerance);
-    if (!(inner.value >= value)) return kept;
+    if (!(inner.value > value)) return kept;
   }
   return {inner.f, inner.value, inner.f != f[i]};
 }

@@ -34,8 +34,8 @@ Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long d
                              long double tolerance);
 
 // The same for a function formed in 64-bit arithmetic, searched in it: the
-// frequency returned is f[i] itself (moved false) unless a larger value was
-// found elsewhere.
+// frequency returned is f[i] itself (moved false) unless a strictly larger
+// value was found elsewhere.
 using RoundedFunction = double (*)(const void* context, double f);
 
 struct RoundedMaximum {

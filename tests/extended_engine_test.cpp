@@ -57,6 +57,38 @@ TEST(ExtendedRefinement, KeepsABandEdgeWhereTheErrorFallsAwayFromIt) {
   EXPECT_NEAR(static_cast<double>(inner.f), 0.3098, 1e-9);
 }
 
+double roundedLobe(const void* context, double f) {
+  return std::cos(6.283185307179586 * 3.0 * (f - static_cast<double>(static_cast<const Counted*>(context)->peak)));
+}
+
+// The same search in 64-bit arithmetic: a peak between the samples is found
+// (and marked as moved); a sample that is the peak, or a band edge the
+// function falls away from, is kept exactly.
+TEST(ExtendedRefinement, InSixtyFourBitsMovesOnlyToALargerValue) {
+  const double f[] = {0.29, 0.30, 0.31};
+  double values[3];
+  struct Case {
+    long double peak;
+    std::int32_t start;
+    bool moved;
+  };
+  for (const Case c : {Case{0.3004L, 1, true}, Case{0.29987L, 1, true}, Case{0.3098L, 2, true}, Case{0.3L, 1, false},
+                       Case{0.28L, 0, false}}) {
+    const Counted context{c.peak, 0};
+    for (int i = 0; i < 3; ++i) values[i] = roundedLobe(&context, f[i]);
+    const RoundedMaximum m =
+        refineRoundedMaximum(roundedLobe, &context, f, values, 1.0, c.start, 3, values[c.start], 1e-10);
+    EXPECT_EQ(m.moved, c.moved) << static_cast<double>(c.peak);
+    if (c.moved) {
+      EXPECT_NEAR(m.f, static_cast<double>(c.peak), 1e-9);
+      EXPECT_NEAR(m.value, 1.0, 1e-15);
+    } else {
+      EXPECT_EQ(m.f, f[c.start]);
+      EXPECT_EQ(m.value, values[c.start]);
+    }
+  }
+}
+
 TEST(ExtendedFourier, MatchesTheDirectTransform) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
