@@ -34,6 +34,8 @@ inline TransformedValue transformedValueOf(const Problem& problem, std::int32_t 
                                            long double q) {
   const BandValue value = bandValueAt(problem.bands[band], f);
   if (q == 0.0L) return {x, 0.0L, 0.0L};
+  // (An odd symmetric filter's Q is 1: no division to wait for.)
+  if (q == 1.0L) return {x, value.desired, value.weight};
   return {x, value.desired / q, value.weight * q};
 }
 
