@@ -185,7 +185,9 @@ long double seriesAt(const SeriesGrid& series, long double x) {
   return a[0] + x * b1 - b2;
 }
 
-double seriesErrorAtPoint(const SeriesGrid& series, std::int32_t j) {
+namespace {
+
+inline double errorAtPoint(const SeriesGrid& series, std::int32_t j) {
   const std::int32_t n = series.terms;
   const double* row = &series.table[static_cast<std::size_t>(j) * static_cast<std::size_t>(n)];
   const double* a = series.rounded.get();
@@ -201,6 +203,14 @@ double seriesErrorAtPoint(const SeriesGrid& series, std::int32_t j) {
   for (; k < n; ++k) s0 += a[k] * row[k];
   const auto at = static_cast<std::size_t>(j);
   return series.weight[at] * (series.desired[at] - ((s0 + s1) + (s2 + s3)));
+}
+
+}  // namespace
+
+double seriesErrorAtPoint(const SeriesGrid& series, std::int32_t j) { return errorAtPoint(series, j); }
+
+void seriesErrorsAtPoints(const SeriesGrid& series, std::int32_t first, std::int32_t last, double* error) {
+  for (std::int32_t j = first; j <= last; ++j) error[j] = errorAtPoint(series, j);
 }
 
 double roundedSeriesAt(const SeriesGrid& series, double x) {

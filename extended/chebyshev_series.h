@@ -57,6 +57,8 @@ bool seriesFromReference(const Reference& reference, SeriesGrid& series);
 // The weighted error W' (D' - P) at grid point j from the coefficients, in
 // 64-bit arithmetic.
 double seriesErrorAtPoint(const SeriesGrid& series, std::int32_t j);
+// The same at grid points first..last into error[first..last], in one loop.
+void seriesErrorsAtPoints(const SeriesGrid& series, std::int32_t first, std::int32_t last, double* error);
 
 // S(x) from the coefficients by Clenshaw's recurrence, in extended
 // precision.

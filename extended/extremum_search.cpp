@@ -70,7 +70,7 @@ void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Swee
     if (rounded) {
       // (The coefficients are finite and bounded: so are these errors.)
       double* error = series.error.get();
-      for (std::int32_t j = first; j <= last; ++j) error[j] = seriesErrorAtPoint(series, j);
+      seriesErrorsAtPoints(series, first, last, error);
       return;
     }
     for (std::int32_t j = first; j <= last; ++j) {
