@@ -86,6 +86,29 @@ void setFromGrid(const DesignGrid& grid, const std::int32_t* indices, std::int32
   }
 }
 
+// The grid point of band points first..last nearest f.
+std::int32_t nearestInBand(const DesignGrid& grid, std::int32_t first, std::int32_t last, long double f) {
+  const long double* fs = grid.f.data();
+  auto i = static_cast<std::int32_t>(std::lower_bound(fs + first, fs + last + 1, f) - fs);
+  if (i > last) i = last;
+  if (i > first && f - fs[i - 1] < fs[i] - f) --i;
+  return i;
+}
+
+// The reference from indices[0..placed) placed band by band: bands too
+// small for their share leave points to place, evenly over the grid among
+// the others; then distinct and ascending.
+bool finishPlacement(const DesignGrid& grid, std::int32_t* indices, std::int32_t placed, std::int32_t count,
+                     Reference& reference) {
+  for (std::int32_t k = placed; k < count; ++k)
+    indices[k] =
+        static_cast<std::int32_t>(static_cast<std::int64_t>(k - placed + 1) * (grid.count - 1) / (count - placed + 1));
+  if (placed < count) std::sort(indices, indices + count);
+  if (!makeDistinct(grid, indices, count)) return false;
+  setFromGrid(grid, indices, count, reference);
+  return true;
+}
+
 }  // namespace
 
 bool selectReference(const ExtremumStorage& extrema, const Reference& current, SelectionStorage& storage,
@@ -214,7 +237,6 @@ bool startingReference(const Problem& problem, const DesignGrid& grid, std::int3
   // (the running total rounded, so that the shares add up), each share
   // spread evenly over its band from edge to edge.
   std::int32_t* indices = storage.indices.data();
-  const long double* fs = grid.f.data();
   const long double rest = static_cast<long double>(count - bands);
   std::int32_t placed = 0;
   for (std::int32_t b = 0; b < bands; ++b) {
@@ -230,22 +252,10 @@ bool startingReference(const Problem& problem, const DesignGrid& grid, std::int3
       const long double f = share == 1
                                 ? 0.5L * (band.lower + band.upper)
                                 : band.lower + (band.upper - band.lower) * j / static_cast<long double>(share - 1);
-      // The nearest grid point of the band.
-      std::int32_t i = static_cast<std::int32_t>(std::lower_bound(fs + first, fs + last + 1, f) - fs);
-      if (i > last) i = last;
-      if (i > first && f - fs[i - 1] < fs[i] - f) --i;
-      indices[placed++] = i;
+      indices[placed++] = nearestInBand(grid, first, last, f);
     }
   }
-  // Bands too small for their share leave points to place: evenly over the
-  // grid, among the others.
-  for (std::int32_t k = placed; k < count; ++k)
-    indices[k] =
-        static_cast<std::int32_t>(static_cast<std::int64_t>(k - placed + 1) * (grid.count - 1) / (count - placed + 1));
-  if (placed < count) std::sort(indices, indices + count);
-  if (!makeDistinct(grid, indices, count)) return false;
-  setFromGrid(grid, indices, count, reference);
-  return true;
+  return finishPlacement(grid, indices, placed, count, reference);
 }
 
 bool scaledReference(const Problem& problem, const DesignGrid& grid, const Reference& shorter, std::int32_t count,
@@ -313,24 +323,11 @@ bool scaledReference(const Problem& problem, const DesignGrid& grid, const Refer
         f = share == 1 ? (old == 1 ? shorter.f[start] : 0.5L * (band.lower + band.upper))
                        : band.lower + (band.upper - band.lower) * j / static_cast<long double>(share - 1);
       }
-      // The nearest grid point of the band.
-      const long double* fs = grid.f.data();
-      std::int32_t i = static_cast<std::int32_t>(std::lower_bound(fs + first, fs + last + 1, f) - fs);
-      if (i > last) i = last;
-      if (i > first && f - fs[i - 1] < fs[i] - f) --i;
-      indices[placed++] = i;
+      indices[placed++] = nearestInBand(grid, first, last, f);
     }
     start = end;
   }
-  // Bands too small for their share leave points to place: evenly over the
-  // grid, among the others.
-  for (std::int32_t k = placed; k < count; ++k)
-    indices[k] =
-        static_cast<std::int32_t>(static_cast<std::int64_t>(k - placed + 1) * (grid.count - 1) / (count - placed + 1));
-  if (placed < count) std::sort(indices, indices + count);
-  if (!makeDistinct(grid, indices, count)) return false;
-  setFromGrid(grid, indices, count, reference);
-  return true;
+  return finishPlacement(grid, indices, placed, count, reference);
 }
 
 BandCounts bandCountsOf(const Reference& reference, std::int32_t bandCount) {
