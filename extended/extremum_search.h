@@ -39,12 +39,13 @@ inline constexpr long double seriesLevelFraction = 1.0E-6L;
 void evaluateGridErrors(DesignGrid& grid, const Reference& reference, const Sweeper& sweeper);
 
 // The extrema of grid.error, ascending in frequency; refined off the grid
-// when `refine`, each start and each peak evaluated in extended precision.
-// The search for a peak runs on the 64-bit series when the grid's errors
-// came from it and its rounding off the grid (series.curveBound) is at most
-// `searchRounding`: a peak placed by values that carry that rounding is
-// measured short of the true one by about as much, so the caller allows
-// only what its tolerance can spare (0: never).
+// when `refine`, each peak evaluated in extended precision (and its start
+// too, unless the 64-bit values place the peak above it by more than their
+// bounds). The search for a peak runs in 64-bit arithmetic on the series
+// when the grid's errors came from it and its rounding off the grid
+// (series.curveBound) is at most `searchRounding`: a peak placed by values
+// that carry that rounding is measured short of the true one by about as
+// much, so the caller allows only what its tolerance can spare (0: never).
 void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference& reference, bool refine,
                  ExtremumStorage& storage, const Sweeper& sweeper, long double searchRounding = 0.0L);
 
