@@ -88,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Started so, the 31-tap lowpass of 0 to 0.1 and 0.2 to 0.5 levels in 6
 // iterations (9 from a reference spread evenly over the whole grid).
 TEST(StartingReference, ShortensTheExchangeOfAShortLowpass) {
-  filterdesign::FilterSpec spec;
-  spec.numtaps = 31;
-  spec.bands = {filterdesign::Band::constant(0, 0.1, 1), filterdesign::Band::constant(0.2, 0.5, 0)};
+  filterdesign::FilterSpec filterSpec;
+  filterSpec.numtaps = 31;
+  filterSpec.bands = {filterdesign::Band::constant(0, 0.1, 1), filterdesign::Band::constant(0.2, 0.5, 0)};
   filterdesign::DesignOptions options;
   options.threads = 1;
-  const filterdesign::Design design = filterdesign::designExtended(spec, options);
+  const filterdesign::Design design = filterdesign::designExtended(filterSpec, options);
   ASSERT_EQ(design.status, filterdesign::DesignStatus::Converged) << design.message;
   EXPECT_LE(design.iterations, 6);
 }
