@@ -132,9 +132,9 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
       const long double tolerance = grid.bandSpacing[b] * refinementTolerance;
       Maximum peak;
       if (rounded && grid.series.curveBound <= searchRounding) {
-        // The 64-bit series finds the peak; the error there and at the
-        // start is then measured in extended precision, and the larger
-        // stands.
+        // The 64-bit series finds the peak; the error there (and at the
+        // start, unless the peak is surely above it) is then measured in
+        // extended precision, and the larger stands.
         const RoundedError roundedContext{&problem, &grid.series, b, static_cast<double>(sign)};
         // The point and its neighbours in the band, searched in 64 bits.
         const std::int32_t low = j > first ? j - 1 : j;
