@@ -99,49 +99,49 @@ Maximum refineMaximum(ScalarFunction g, const void* context, long double low, lo
   return {peak.f, peak.value};
 }
 
+namespace {
+
+// A maximum found at sample i refined on the bracket of its neighbours (at
+// an end, towards the neighbour when g rises from the end); the sample is
+// kept where nothing larger is found, and where only as large a value is
+// found when `keepOnTie`.
+template <class Real, class Function>
+Peak<Real> sampledPeak(Function g, const void* context, const Real* f, const Real* values, Real sign, std::int32_t i,
+                       std::int32_t count, Real value, Real tolerance, bool keepOnTie) {
+  const Peak<Real> kept{f[i], value};
+  if (count < 2) return kept;
+  if (i == 0 || i == count - 1) {
+    const std::int32_t neighbour = i == 0 ? 1 : count - 2;
+    const Real step = (f[neighbour] - f[i]) * (Real(1) / Real(1000));
+    const Real probe = f[i] + step;
+    const Real probeValue = g(context, probe);
+    if (!(probeValue > value)) return kept;
+    const Real neighbourValue = sign * values[neighbour];
+    const Peak<Real> inner =
+        i == 0
+            ? brentMaximum<Real>(g, context, f[i], value, f[neighbour], neighbourValue, probe, probeValue, tolerance)
+            : brentMaximum<Real>(g, context, f[neighbour], neighbourValue, f[i], value, probe, probeValue, tolerance);
+    return inner.value > value ? inner : kept;
+  }
+  const Peak<Real> inner = brentMaximum<Real>(g, context, f[i - 1], sign * values[i - 1], f[i + 1],
+                                              sign * values[i + 1], f[i], value, tolerance);
+  return inner.value > value || (!keepOnTie && inner.value == value) ? inner : kept;
+}
+
+}  // namespace
+
 Maximum refineSampledMaximum(ScalarFunction g, const void* context, const long double* f, const long double* values,
                              long double sign, std::int32_t i, std::int32_t count, long double value,
                              long double tolerance) {
-  if (count < 2) return {f[i], value};
-  if (i == 0 || i == count - 1) {
-    const std::int32_t neighbour = i == 0 ? 1 : count - 2;
-    const long double step = (f[neighbour] - f[i]) * 1.0E-3L;
-    const long double probe = f[i] + step;
-    const long double probeValue = g(context, probe);
-    if (!(probeValue > value)) return {f[i], value};
-    const long double neighbourValue = sign * values[neighbour];
-    const Maximum inner =
-        i == 0 ? refineMaximum(g, context, f[i], value, f[neighbour], neighbourValue, probe, probeValue, tolerance)
-               : refineMaximum(g, context, f[neighbour], neighbourValue, f[i], value, probe, probeValue, tolerance);
-    return inner.value > value ? inner : Maximum{f[i], value};
-  }
-  const Maximum inner =
-      refineMaximum(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i], value, tolerance);
-  return inner.value >= value ? inner : Maximum{f[i], value};
+  const Peak<long double> peak =
+      sampledPeak<long double>(g, context, f, values, sign, i, count, value, tolerance, false);
+  return {peak.f, peak.value};
 }
 
 RoundedMaximum refineRoundedMaximum(RoundedFunction g, const void* context, const double* f, const double* values,
                                     double sign, std::int32_t i, std::int32_t count, double value, double tolerance) {
-  const RoundedMaximum kept{f[i], value, false};
-  if (count < 2) return kept;
-  Peak<double> inner;
-  if (i == 0 || i == count - 1) {
-    const std::int32_t neighbour = i == 0 ? 1 : count - 2;
-    const double probe = f[i] + (f[neighbour] - f[i]) * 1.0E-3;
-    const double probeValue = g(context, probe);
-    if (!(probeValue > value)) return kept;
-    const double neighbourValue = sign * values[neighbour];
-    inner =
-        i == 0
-            ? brentMaximum<double>(g, context, f[i], value, f[neighbour], neighbourValue, probe, probeValue, tolerance)
-            : brentMaximum<double>(g, context, f[neighbour], neighbourValue, f[i], value, probe, probeValue, tolerance);
-    if (!(inner.value > value)) return kept;
-  } else {
-    inner = brentMaximum<double>(g, context, f[i - 1], sign * values[i - 1], f[i + 1], sign * values[i + 1], f[i],
-                                 value, tolerance);
-    if (!(inner.value > value)) return kept;
-  }
-  return {inner.f, inner.value, inner.f != f[i]};
+  const Peak<double> peak = sampledPeak<double>(g, context, f, values, sign, i, count, value, tolerance, true);
+  return {peak.f, peak.value, peak.f != f[i]};
 }
 
 }  // namespace filterdesign::detail::extended
