@@ -174,9 +174,9 @@ void PrintTo(const DenseCase& c, std::ostream* out) { *out << c.name; }
 class ExtendedDense : public ::testing::TestWithParam<DenseCase> {};
 
 // Each band's deviation is at least the largest |D - A| at its dense points
-// and edges, summed term by term, and no more than a little above it (the
-// refined peaks lie between them); so is the certificate's upper bound for
-// the weighted error.
+// and edges, summed term by term, and at a far finer sampling of the band,
+// and no more than a little above the latter (the refined peaks lie between
+// the points); so is the certificate's upper bound for the weighted error.
 TEST_P(ExtendedDense, DeviationsCoverEveryDensePoint) {
   const DenseCase& c = GetParam();
   const Shape shape = shapeOf(c.numtaps, c.antisymmetric);
@@ -221,9 +221,19 @@ TEST_P(ExtendedDense, DeviationsCoverEveryDensePoint) {
     }
     SCOPED_TRACE(testing::Message() << "band " << b);
     EXPECT_GE(deviation[b], largest - 1e-15L);
-    EXPECT_LE(deviation[b], largest * 1.001L + 1e-15L);
+    EXPECT_GE(result.upper, weighted - 1e-15L);
+    // Between the dense points too: the refined peaks reach the largest
+    // |D - A| of a far finer sampling (within what its own spacing leaves
+    // of a peak), also where the dense points fall short of a lobe's peak.
+    largest = weighted = 0.0L;
+    constexpr int fine = 4096;
+    for (int i = 0; i <= fine; ++i) at(band.lower + (band.upper - band.lower) * i / fine);
+    EXPECT_GE(deviation[b], largest - 1e-15L);
+    EXPECT_LE(deviation[b], largest * 1.0001L + 1e-15L);
     EXPECT_GE(result.upper, weighted - 1e-15L);
   }
+  // The bound's allowance for its own rounding: at least a billionth of it.
+  EXPECT_GE(result.evaluationMargin, 1e-9L * (result.upper - result.evaluationMargin));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
         DenseCase{"LowpassAt1000", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}, 1000},
         DenseCase{"LowpassAt5120", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}, 5120},
         DenseCase{"QuarterTurnSineAt1000", 21, true, {constantBand(0.22L, 0.26L, 1, 1)}, 1000},
-        DenseCase{"WholeBandAt1016", 31, false, {constantBand(0, 0.45L, 1, 1)}, 1016}),
+        DenseCase{"WholeBandAt1016", 31, false, {constantBand(0, 0.45L, 1, 1)}, 1016},
+        // About two points to a lobe: most peaks lie well above their
+        // samples.
+        DenseCase{"CoarseLowpass", 31, false, {constantBand(0, 0.1L, 1, 1), constantBand(0.2L, 0.5L, 0, 2)}, 64},
+        DenseCase{"CoarseWholeBandSine", 31, true, {constantBand(0.01L, 0.49L, 1, 1)}, 72}),
     [](const ::testing::TestParamInfo<DenseCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
