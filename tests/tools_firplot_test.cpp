@@ -151,6 +151,11 @@ TEST_F(Firplot, ScaleGuessedFromTheValuesOrTakenFromTheOption) {
             "firplot: " + pictures.file("flat.rsp") +
                 ": drawn in dB (some values are negative or all are 0); --db or --linear chooses\n"
                 "firplot: gnuplot: Warning: empty y range [0:0], adjusting to [-1:1]\n");
+  // Values just below 0 dB (a passband alone) are decibels too.
+  writeFile(pictures.file("shallow.rsp"), "    0.000000E+00   -2.500000E-01\r\n    100.0    0.000000E+00\r\n");
+  EXPECT_EQ(plot({pictures.file("shallow.rsp"), "--verbose", "-o", pictures.file("s.png")}).err,
+            "firplot: " + pictures.file("shallow.rsp") +
+                ": drawn in dB (some values are negative or all are 0); --db or --linear chooses\n");
 }
 
 // Text as an SVG holds it: the two characters XML requires escaped.
@@ -381,6 +386,9 @@ TEST_F(Firplot, ListingDrawsBandEdgesAndAllowedRegions) {
   EXPECT_NEAR(zoomed.valueAt(passUp.first), 20 * std::log10(1 + 0.0368248), 0.005);
   EXPECT_NEAR(zoomed.valueAt(passUp.second), 20 * std::log10(1 - 0.0368248), 0.005);
   EXPECT_GT(passUp.second - passUp.first, 0.5 * (zoomed.bottom - zoomed.top));
+  // Two passbands of the one largest gain (the bandstop): both drawn.
+  ASSERT_EQ(plot({"bandstop.rsp", "--zoom", "passband", "-o", dir.file("b.svg")}).exitCode, 0);
+  EXPECT_EQ(readSvg(readFile(dir.file("b.svg"))).regions.size(), 2u);
 
   // Without the listing: the response alone, as far as its points go.
   ASSERT_EQ(plot({"lowpass.rsp", "--no-listing", "-o", dir.file("n.svg")}).exitCode, 0);
