@@ -472,6 +472,9 @@ TEST(WebApi, OtherHostsAndOriginsAreRefused) {
       {{{"Origin", "http://attacker.example"}}, 403},
       {{{"Origin", "http://" + own}}, 200},
       {{{"Sec-Fetch-Site", "cross-site"}, {"Sec-Fetch-Mode", "cors"}}, 403},
+      {{{"Sec-Fetch-Site", "same-site"}, {"Sec-Fetch-Mode", "cors"}}, 403},
+      {{{"Sec-Fetch-Site", "cross-site"}, {"Sec-Fetch-Mode", "navigate"}}, 403},  // the API, even by a link
+      {{{"Sec-Fetch-Site", "same-origin"}, {"Sec-Fetch-Mode", "cors"}}, 200},
   };
   for (const Case& c : cases) {
     const Reply reply = get(*client, "/api/version", c.headers);
@@ -490,6 +493,10 @@ TEST(WebApi, OtherHostsAndOriginsAreRefused) {
   EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos);
   EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
   EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
+  // But another site's page may not load its parts.
+  const auto embedded = client->Get("/app.js", {{"Sec-Fetch-Site", "cross-site"}, {"Sec-Fetch-Mode", "no-cors"}});
+  ASSERT_TRUE(embedded);
+  EXPECT_EQ(embedded->status, 403);
   EXPECT_NE(page->body.find("<script src=\"/app.js\""), std::string::npos);
   EXPECT_EQ(page->body.find("<script>"), std::string::npos);
   for (const char* asset : {"/app.js", "/plot.js", "/style.css"}) {
