@@ -77,6 +77,7 @@ class Refusals(unittest.TestCase):
             (dict(desired=[1]), "desired must hold one entry per band"), (dict(weight=[[1, 1]]), "weight must hold"),
             (dict(bands=[0, 10**400, 0.2, 0.5]), "bands"), (dict(type="lowpass"), "type must be"),
             (dict(threads=0), "threads must be None (the shared pool) or 1 to 256"),
+            (dict(gap_tolerance=0.0), "gap_tolerance must be greater than 0, not 0.0"),
         ]
         for path in PATHS:
             for case, message in cases:

@@ -78,6 +78,14 @@ class EstimateLength(unittest.TestCase):
                     firdesign.estimate_length(**arguments)
                 with self.assertRaises(error):
                     firdesign.minimum_length(**arguments)
+        # In the module's words, naming the argument and its value.
+        for call in (firdesign.estimate_length, firdesign.minimum_length):
+            with self.assertRaises(ValueError) as caught:
+                call(**dict(good, max_deviation=[0.01, 0.0]))
+            self.assertIn("max_deviation[1] = 0.0 must be greater than 0", str(caught.exception))
+        with self.assertRaises(ValueError) as caught:
+            firdesign.minimum_length(**good, gap_tolerance=0.0)
+        self.assertIn("gap_tolerance must be greater than 0, not 0.0", str(caught.exception))
         for call in (firdesign.estimate_length, firdesign.minimum_length):
             with self.assertRaises(ValueError) as caught:
                 call([0, 0.2, 0.2, 0.5], [1, 0], [0.01, 0.001])

@@ -81,6 +81,27 @@ class ForcedZeros(unittest.TestCase):
             warnings.simplefilter("error")
             firdesign.remez(33, [0, .3, .35, .5], [0, 1], exact=True)
 
+    def test_every_point_a_symmetry_forces_to_zero(self):
+        # (numtaps, bands, desired, type, what the warning says); a
+        # differentiator's gain there is its slope times the edge.
+        cases = [
+            (32, [0, .45], [1], "hilbert", "wants gain 1.0 at 0, where a Hilbert transformer's gain is always zero"),
+            (31, [.05, .45], [1], "hilbert", None),
+            (31, [.05, .5], [1], "hilbert", "at fs/2 = 0.5, where an odd-length"),
+            (31, [.05, .5], [1], "differentiator", "wants gain 0.5 at fs/2 = 0.5, where an odd-length differentiator"),
+            (32, [.05, .5], [1], "differentiator", None),
+        ]
+        for numtaps, bands, desired, kind, text in cases:
+            with self.subTest(numtaps=numtaps, bands=bands, type=kind):
+                with warnings.catch_warnings(record=True) as caught:
+                    warnings.simplefilter("always")
+                    firdesign.remez(numtaps, bands, desired, type=kind, exact=True, strict=False)
+                if text is None:
+                    self.assertEqual(caught, [])
+                else:
+                    self.assertEqual([w.category for w in caught], [firdesign.ForcedZeroWarning])
+                    self.assertIn(text, str(caught[0].message))
+
 
 class Lengths(unittest.TestCase):
     def test_minimum_length_accepts_only_what_the_taps_do(self):
