@@ -209,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"DensityBelow4", withOptions(3, 100, 1e-6, 0), "gridDensity 3 is below 4"},
         OptionCase{"NoIterations", withOptions(16, 0, 1e-6, 0), "iterationLimit 0 is outside 1 to 100000"},
+        OptionCase{"TooManyIterations", withOptions(16, 100001, 1e-6, 0),
+                   "iterationLimit 100001 is outside 1 to 100000"},
         OptionCase{"ZeroTolerance", withOptions(16, 100, 0, 0), "gapTolerance 0 is not a positive finite number"},
         OptionCase{"NegativeThreads", withOptions(16, 100, 1e-6, -1), "threads -1 is below 0"}),
     [](const ::testing::TestParamInfo<OptionCase>& c) { return std::string(c.param.name); });
