@@ -59,6 +59,10 @@ class LikeItsTaps(unittest.TestCase):
             self.assertEqual(list(pool.map(numtaps_of, designs())), [31, 32, 21, 20])
         with self.assertRaises((ValueError, TypeError)):
             firdesign.Design.__new__(firdesign.Design).__setstate__((1, 2))
+        # A state of one item too many is no design's either.
+        state = designs()[0].__reduce_ex__(2)[2]
+        with self.assertRaises(ValueError):
+            firdesign.Design.__new__(firdesign.Design).__setstate__(tuple(state) + (None,))
 
 
 class MeasuredDeviations(unittest.TestCase):
