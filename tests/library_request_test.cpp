@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "library/filter_design.h"
 #include "tests/test_support.h"
@@ -117,6 +118,8 @@ TEST(DesignRequest, ValuesNoTypedAnswerGivesAreRefused) {
        "DESIRED VALUE OF BAND 2 IS NOT A FINITE 32-BIT REAL"},
       {"weight beyond 32 bits", [](DesignRequest& r, double, double) { r.weights[0] = 1e39; },
        "WEIGHT OF BAND 1 IS NOT A FINITE 32-BIT REAL"},
+      {"edge above half the sampling frequency", [](DesignRequest& r, double, double) { r.edges[3] = 4040; },
+       "EDGE(   4)=    .50500  OUT OF BOUNDS"},
       {"iteration limit 0", [](DesignRequest& r, double, double) { r.iterationLimit = 0; },
        "ITERATION LIMIT MUST BE 1 TO 1000"},
       {"iteration limit 1001", [](DesignRequest& r, double, double) { r.iterationLimit = 1001; },
@@ -130,6 +133,25 @@ TEST(DesignRequest, ValuesNoTypedAnswerGivesAreRefused) {
     EXPECT_EQ(result->status, DesignStatus::InvalidRequest);
     EXPECT_STREQ(result->message, c.message);
   }
+}
+
+// Each outcome's name, as callers store and compare it.
+TEST(DesignStatusName, EveryOutcomeHasItsOwn) {
+  const std::pair<DesignStatus, const char*> names[] = {
+      {DesignStatus::Converged, "converged"},
+      {DesignStatus::IterationLimit, "iteration_limit"},
+      {DesignStatus::DeviationStalled, "deviation_stalled"},
+      {DesignStatus::TooFewGridPoints, "too_few_grid_points"},
+      {DesignStatus::GridSpacingBelowPrecision, "grid_spacing_below_precision"},
+      {DesignStatus::SymmetryFactorZero, "symmetry_factor_zero"},
+      {DesignStatus::ZeroWeight, "zero_weight"},
+      {DesignStatus::BrokeDownInRounding, "broke_down_in_rounding"},
+      {DesignStatus::InvalidRequest, "invalid_request"},
+      {DesignStatus::GapAboveTolerance, "gap_above_tolerance"},
+      {DesignStatus::ForcedZero, "forced_zero"},
+      {DesignStatus::OutOfMemory, "out_of_memory"},
+  };
+  for (const auto& [status, name] : names) EXPECT_STREQ(filterdesign::to_string(status), name);
 }
 
 bool sameTaps(const DesignResult& a, const DesignResult& b) {
