@@ -151,7 +151,8 @@ void warnForcedZeros(std::int32_t numtaps, filterdesign::FilterType type, const 
       point = "0, where a Hilbert transformer's gain is always zero";
       remedy = "start the band above 0";
     } else if (type != filterdesign::FilterType::Multiband && odd && upper == nyquist) {
-      point = "fs/2 = " + edgeText(nyquist) + ", where an odd-length " + typeName(type) + " has zero gain";
+      point = "fs/2 = " + edgeText(nyquist) + ", where an odd-length " +
+              (type == filterdesign::FilterType::Hilbert ? "Hilbert transformer" : "differentiator") + " has zero gain";
       remedy = "use an even numtaps or end the band below fs/2";
     } else {
       continue;

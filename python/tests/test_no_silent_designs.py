@@ -87,7 +87,7 @@ class ForcedZeros(unittest.TestCase):
         cases = [
             (32, [0, .45], [1], "hilbert", "wants gain 1.0 at 0, where a Hilbert transformer's gain is always zero"),
             (31, [.05, .45], [1], "hilbert", None),
-            (31, [.05, .5], [1], "hilbert", "at fs/2 = 0.5, where an odd-length"),
+            (31, [.05, .5], [1], "hilbert", "at fs/2 = 0.5, where an odd-length Hilbert transformer has zero gain"),
             (31, [.05, .5], [1], "differentiator", "wants gain 0.5 at fs/2 = 0.5, where an odd-length differentiator"),
             (32, [.05, .5], [1], "differentiator", None),
         ]
