@@ -144,7 +144,7 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
         const RoundedMaximum search = refineRoundedMaximum(
             roundedSignedError, &roundedContext, frequency, &roundedError[low], static_cast<double>(sign), j - low,
             high - low + 1, static_cast<double>(sign * e), static_cast<double>(tolerance));
-        const Maximum located{search.moved ? static_cast<long double>(search.f) : grid.f[j], search.value};
+        const auto located = static_cast<long double>(search.f);
         // Each 64-bit value lies within its rounding bound of the series,
         // and the series within `terms` misses of the reference's
         // polynomial: a peak that rises above the start by more than all
@@ -152,13 +152,13 @@ void findExtrema(const Problem& problem, const DesignGrid& grid, const Reference
         // need not be measured.
         const long double margin = grid.series.roundingBound + grid.series.curveBound +
                                    2.0L * static_cast<long double>(grid.series.terms) * grid.series.referenceMiss;
-        if (located.f != grid.f[j] && located.value - sign * e > margin) {
-          peak = {located.f, signedError(&context, located.f)};
+        if (search.moved && search.value - sign * e > margin) {
+          peak = {located, signedError(&context, located)};
         } else {
           peak = {grid.f[j], signedError(&context, grid.f[j])};
-          if (located.f != grid.f[j]) {
-            const long double there = signedError(&context, located.f);
-            if (there > peak.value) peak = {located.f, there};
+          if (search.moved) {
+            const long double there = signedError(&context, located);
+            if (there > peak.value) peak = {located, there};
           }
         }
       } else if (rounded) {
